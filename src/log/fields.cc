@@ -1,0 +1,133 @@
+#include "log/fields.h"
+
+#include <cstdint>
+
+namespace vornex {
+
+std::string_view Copy(std::string_view text, std::size_t pos, std::size_t count) {
+  if (pos < 1 || pos > text.size()) return {};
+  return text.substr(pos - 1, count);
+}
+
+std::size_t Pos(std::string_view needle, std::string_view text) {
+  std::size_t at = text.find(needle);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+int32_t Failed(bool* ok) {
+  if (ok != nullptr) *ok = false;
+  return 0;
+}
+
+}  // namespace
+
+int32_t TextToNumber(std::string_view text, bool* ok) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  uint32_t value = 0;
+  if (i < text.size() && text[i] == '$') {
+    ++i;
+    if (i == text.size()) return Failed(ok);
+    int significant = 0;
+    for (; i < text.size(); ++i) {
+      int d = HexDigit(text[i]);
+      if (d < 0) return Failed(ok);
+      if (value != 0 || d != 0) ++significant;
+      if (significant > 8) return Failed(ok);
+      value = value * 16 + static_cast<uint32_t>(d);
+    }
+  } else {
+    if (i == text.size()) return Failed(ok);
+    // Magnitudes up to 2^31 fit when negative, up to 2^31 - 1 otherwise.
+    uint64_t magnitude = 0;
+    const uint64_t limit = negative ? 2147483648u : 2147483647u;
+    for (; i < text.size(); ++i) {
+      char c = text[i];
+      if (c < '0' || c > '9') return Failed(ok);
+      magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+      if (magnitude > limit) return Failed(ok);
+    }
+    value = static_cast<uint32_t>(magnitude);
+  }
+  if (ok != nullptr) *ok = true;
+  return Wrap(negative ? 0u - value : value);
+}
+
+uint8_t ReadByteField(std::string_view text, std::size_t pos, std::size_t len) {
+  return static_cast<uint8_t>(static_cast<uint32_t>(TextToNumber(Copy(text, pos, len))) & 0xFFu);
+}
+
+namespace {
+
+Text UnsignedDigits(uint32_t value) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  Text text;
+  while (n > 0) text.Append(digits[--n]);
+  return text;
+}
+
+Text PadWithZeros(const Text& digits, uint8_t width) {
+  Text text;
+  for (std::size_t i = digits.size(); i < width; ++i) text.Append('0');
+  return text.Append(digits);
+}
+
+}  // namespace
+
+Text WordToText(uint16_t value) { return UnsignedDigits(value); }
+
+Text LongToText(int32_t value) {
+  if (value >= 0) return UnsignedDigits(static_cast<uint32_t>(value));
+  return Text("-").Append(UnsignedDigits(0u - static_cast<uint32_t>(value)));
+}
+
+Text ZeroPadByte(uint8_t value, uint8_t width) { return PadWithZeros(UnsignedDigits(value), width); }
+
+Text ZeroPadLong(int32_t value, uint8_t width) { return PadWithZeros(LongToText(value), width); }
+
+int32_t DurationToSeconds(std::string_view text) {
+  int32_t hours = ReadByteField(text, 1, 1);
+  int32_t minutes = ReadByteField(text, 3, 2);
+  int32_t seconds = ReadByteField(text, 6, 2);
+  return hours * 3600 + minutes * 60 + seconds;
+}
+
+Text RightAligned(std::string_view digits, std::size_t width) {
+  Text text;
+  for (std::size_t i = digits.size(); i < width; ++i) text.Append(' ');
+  return text.Append(digits);
+}
+
+Text SecondsToTimeText(int32_t seconds) {
+  bool negative = seconds < 0;
+  uint32_t total = negative ? 0u - static_cast<uint32_t>(seconds) : static_cast<uint32_t>(seconds);
+  uint32_t hours = total / 3600;
+  uint32_t rest = total - hours * 3600;
+  uint32_t minutes = rest / 60;
+  Text hour_text = negative ? Text("-").Append(UnsignedDigits(hours)) : UnsignedDigits(hours);
+  Text text = RightAligned(hour_text, 2);
+  text.Append(':').Append(ZeroPadByte(static_cast<uint8_t>(minutes), 2));
+  text.Append(':').Append(ZeroPadByte(static_cast<uint8_t>(rest - minutes * 60), 2));
+  return text;
+}
+
+}  // namespace vornex

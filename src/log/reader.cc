@@ -1,0 +1,120 @@
+#include "log/reader.h"
+
+#include "main/debug_log.h"
+
+namespace vornex {
+
+namespace {
+
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr char kEndOfFile = 26;
+constexpr char kSessionMark = static_cast<char>(254);
+constexpr std::size_t kStampLength = 15;
+
+// Makes sure at least one unread byte is in the buffer, unless the source is
+// drained. Keeps nothing already consumed.
+bool Fill(LogReader& r) {
+  if (r.next < r.end) return true;
+  if (r.drained) return false;
+  r.next = 0;
+  r.end = r.source.Read(r.source.context, r.buffer.get(), r.capacity);
+  if (r.end == 0) r.drained = true;
+  return r.end > 0;
+}
+
+// The log is at its end: nothing follows, or a code 26 follows.
+bool AtEnd(LogReader& r) {
+  if (r.ended) return true;
+  if (!Fill(r)) return true;
+  if (r.buffer[r.next] == kEndOfFile) r.ended = true;
+  return r.ended;
+}
+
+bool EndsLine(char c) { return c == kCR || c == kLF || c == kEndOfFile; }
+
+// Up to 255 characters before the next line end or code 26, into line.
+void ReadPiece(LogReader& r, Text& line) {
+  line.Clear();
+  while (line.size() < Text::kMax && Fill(r)) {
+    const char* from = r.buffer.get() + r.next;
+    std::size_t room = Text::kMax - line.size();
+    std::size_t avail = r.end - r.next;
+    std::size_t n = avail < room ? avail : room;
+    std::size_t i = 0;
+    while (i < n && !EndsLine(from[i])) ++i;
+    line.Append(std::string_view(from, i));
+    r.next += i;
+    if (i < n) return;  // stopped at a line end or code 26
+  }
+}
+
+// A CR with the LF after it, or a bare LF; true when one was there.
+bool ConsumeLineEnd(LogReader& r) {
+  if (!Fill(r)) return false;
+  char c = r.buffer[r.next];
+  if (c == kLF) {
+    ++r.next;
+    return true;
+  }
+  if (c != kCR) return false;
+  ++r.next;
+  if (Fill(r) && r.buffer[r.next] == kLF) ++r.next;
+  return true;
+}
+
+}  // namespace
+
+void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) {
+  reader = LogReader{};
+  reader.source = source;
+  reader.capacity = buffer_bytes;
+  reader.buffer = std::make_unique<char[]>(buffer_bytes);
+}
+
+EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
+  auto has = [message](std::string_view s) { return message.find(s) != std::string_view::npos; };
+  if (!message.empty() && message[0] == kSessionMark) {
+    if (has("Incoming call:")) return IncomingCall;
+    if (has("Outgoing call:")) return OutgoingCall;
+    if (has("bytes") && has("time")) return SessionSummary;
+    return OtherLine;
+  }
+  if (has("Password protected session")) return PasswordProtected;
+  if (has("? Password doesn't exist")) return PasswordMissing;
+  if (has("Password error")) return PasswordWrong;
+  if (has("Human caller.")) {
+    human_caller_active = true;
+    return HumanCall;
+  }
+  if (human_caller_active && has("Returned to T-Mail")) {
+    human_caller_active = false;
+    return HumanCallEnd;
+  }
+  return OtherLine;
+}
+
+void ReadLogLine(LogReader& r, EventKind& kind) {
+  Text& line = r.CurrentLine;
+  line.Clear();
+  while (line.size() <= kStampLength && !AtEnd(r)) {
+    ReadPiece(r, line);
+    if (AtEnd(r)) {
+      WriteDebugLine(ZeroPadLong(r.LineCount, 6) + " ! End of file detected, code: " + WordToText(0));
+      continue;
+    }
+    ConsumeLineEnd(r);
+    r.LineCount = AddWrap(r.LineCount, 1);
+  }
+  if (line.size() <= kStampLength) {
+    kind = EndOfLog;
+    return;
+  }
+  r.StampHour = ReadByteField(line, 7, 2);
+  r.StampMinute = ReadByteField(line, 10, 2);
+  r.LineDate = Copy(line, 1, 5);
+  line = Copy(line, kStampLength + 1, Text::kMax);
+  kind = ClassifyMessage(line, r.HumanCallerActive);
+}
+
+}  // namespace vornex

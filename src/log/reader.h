@@ -1,0 +1,68 @@
+// The mailer's log as a stream of classified lines.
+//
+// A line is "dd/mm hh:mm:ss message": the first five characters are its date
+// text, the hour and minute stand at 7-8 and 10-11, the message begins at 16.
+// Lines end with CR, CR LF or a bare LF; a code 26 ends the log. A line of
+// more than 255 characters is read in pieces of 255, each piece a line of its
+// own; lines of 15 characters or fewer carry no message and are skipped.
+#ifndef VORNEX_LOG_READER_H_
+#define VORNEX_LOG_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "log/fields.h"
+
+namespace vornex {
+
+enum EventKind : uint8_t {
+  EndOfLog = 0,
+  IncomingCall = 1,
+  OutgoingCall = 2,
+  HumanCall = 3,
+  PasswordProtected = 4,
+  PasswordMissing = 5,
+  PasswordWrong = 6,
+  SessionSummary = 7,
+  HumanCallEnd = 8,
+  OtherLine = 9,
+};
+
+// Where the log's bytes come from: the open log file, or memory in tests.
+struct LogSource {
+  std::size_t (*Read)(void* context, char* into, std::size_t capacity) = nullptr;
+  void* context = nullptr;
+};
+
+struct LogReader {
+  // What the last call left for the session builder.
+  Text CurrentLine;  // the message of the line (its characters from the 16th)
+  Text LineDate;
+  uint8_t StampHour = 0;
+  uint8_t StampMinute = 0;
+  int32_t LineCount = 0;  // lines and line pieces consumed so far
+  bool HumanCallerActive = false;
+
+  // The read-ahead buffer over the source.
+  LogSource source;
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+  std::size_t next = 0;  // first unread byte
+  std::size_t end = 0;   // one past the last byte in the buffer
+  bool drained = false;  // the source has nothing more
+  bool ended = false;    // a code 26 was met: nothing after it is read
+};
+
+void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = std::size_t{1} << 20);
+
+// Consumes lines until one with a message, classifies it and sets kind;
+// EndOfLog (for good) when the log ends first.
+void ReadLogLine(LogReader& reader, EventKind& kind);
+
+// The kind of a message by the texts in it. Keeps the terminal-call flag.
+EventKind ClassifyMessage(std::string_view message, bool& human_caller_active);
+
+}  // namespace vornex
+
+#endif  // VORNEX_LOG_READER_H_

@@ -1,0 +1,59 @@
+#include "main/debug_log.h"
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/heap.h"
+
+namespace vornex {
+
+namespace {
+
+struct DebugLogState {
+  bool DebugOn = false;
+  Text DebugName;
+  OutputFile file;
+};
+DebugLogState g_debug;
+
+}  // namespace
+
+void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, RunDate& run_date) {
+  g_debug.DebugName = log_dir + "VORNEX.DBG";
+  OutputFile& file = g_debug.file;
+  if (!InputExists(g_debug.DebugName)) {
+    CreateOutput(file, g_debug.DebugName);
+    CloseOutput(file);
+  }
+  if (append) {
+    AppendOutput(file, g_debug.DebugName);
+  } else {
+    CreateOutput(file, g_debug.DebugName);
+  }
+  GetSystemDate(run_date.Year, run_date.Month, run_date.Day);
+  Text header = Text("------ Vornex ") + kVersion + " Debug log of " + target_date + " generated at ";
+  header.Append(ZeroPadByte(static_cast<uint8_t>(run_date.Day), 2)).Append('/');
+  header.Append(ZeroPadByte(static_cast<uint8_t>(run_date.Month), 2)).Append('/');
+  header.Append(WordToText(run_date.Year));
+  WriteOutputLine(file, header);
+  WriteOutputLine(file, "");
+  CloseOutput(file);
+  g_debug.DebugOn = true;
+}
+
+void WriteDebugLine(std::string_view text) {
+  if (!g_debug.DebugOn) return;
+  OutputFile& file = g_debug.file;
+  ReopenForAppend(file);
+  WriteOutputLine(file, text);
+  CloseOutput(file);
+}
+
+const Text& DebugName() { return g_debug.DebugName; }
+
+Text DebugHeapFigures() {
+  return ZeroPadLong(HeapFreeBytes(), 6) + "(" + ZeroPadLong(HeapLargestBlock(), 6) + ")";
+}
+
+void CloseDebugLog() { g_debug = DebugLogState{}; }
+
+}  // namespace vornex

@@ -1,0 +1,28 @@
+// The debug log VORNEX.DBG beside the mailer's log: what a run did, one entry a
+// line. The file is opened and closed around every entry, so each one is on
+// disk the moment it is written. Without -D or -D+ nothing here touches it.
+#ifndef VORNEX_MAIN_DEBUG_LOG_H_
+#define VORNEX_MAIN_DEBUG_LOG_H_
+
+#include <string_view>
+
+#include "log/fields.h"
+#include "main/run_options.h"
+
+namespace vornex {
+
+// Starts the debug log for this run (afresh, or after the old content when
+// append is on), writes its header and reads the date of the run into run_date.
+void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, RunDate& run_date);
+// One entry; nothing at all while the debug log is off.
+void WriteDebugLine(std::string_view text);
+const Text& DebugName();
+// The heap figures of a debug entry: the free heap and, in parentheses, the
+// largest free block, each with at least six digits.
+Text DebugHeapFigures();
+// For tests: back to the state of a run without -D.
+void CloseDebugLog();
+
+}  // namespace vornex
+
+#endif  // VORNEX_MAIN_DEBUG_LOG_H_

@@ -1,0 +1,47 @@
+// One run: the command line, the day to report, the reading of the log, the
+// report's sections and the exit status that tells a batch job what the day
+// held.
+#ifndef VORNEX_MAIN_DRIVER_H_
+#define VORNEX_MAIN_DRIVER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/fields.h"
+#include "main/run_options.h"
+
+namespace vornex {
+
+enum ExitStatus : uint16_t {
+  kExitNormal = 0,
+  kExitUsage = 1,
+  kExitLogNotFound = 2,
+  kExitNoBusyTime = 3,
+  kExitNoSessions = 4,
+  kExitNoLinks = 5,
+};
+
+// The whole run; returns the exit status. Fatal stops do not return.
+uint16_t RunVornex(const std::vector<std::string>& arguments);
+
+// The day of -T from the key's text after its first two characters.
+Text TargetDateOfKey(std::string_view rest);
+
+struct LogPath {
+  Text LogDir;
+  Text LogBaseName;
+  Text LogExt;
+  Text LogName;
+};
+// Completed and normalised: T-MAIL.LOG by default, upper case, the 79/67/8/4
+// cuts, the default name and extension.
+LogPath NormaliseLogPath(std::string_view path);
+
+// The day before, with leap years.
+void StepBackOneDay(RunDate& date);
+
+}  // namespace vornex
+
+#endif  // VORNEX_MAIN_DRIVER_H_

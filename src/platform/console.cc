@@ -1,0 +1,73 @@
+#include "platform/console.h"
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+#include "platform/fatal.h"
+#include "platform/os.h"
+
+namespace vornex {
+
+namespace {
+
+struct ConsoleState {
+  std::string buffer;
+  std::string* capture = nullptr;
+  std::chrono::steady_clock::time_point last_push{};
+  bool failed = false;
+};
+ConsoleState g_console;
+
+constexpr std::size_t kConsoleBufferLimit = 1 << 16;
+constexpr auto kShowInterval = std::chrono::milliseconds(100);
+
+void Push() {
+  ConsoleState& c = g_console;
+  if (c.buffer.empty() || c.failed) {
+    c.buffer.clear();
+    return;
+  }
+  if (c.capture != nullptr) {
+    c.capture->append(c.buffer);
+    c.buffer.clear();
+    return;
+  }
+  int error = 0;
+  bool ok = OsWriteAll(OsStandardOutput(), c.buffer.data(), c.buffer.size(), &error);
+  c.buffer.clear();
+  if (!ok) {
+    c.failed = true;  // the fatal stop's own message cannot get through either
+    Fatal(DosErrorOfWrite(error), "writing standard output");
+  }
+}
+
+}  // namespace
+
+void CaptureConsole(std::string* sink) {
+  g_console.buffer.clear();
+  g_console.failed = false;
+  g_console.capture = sink;
+}
+
+void ConsoleWrite(std::string_view bytes) {
+  g_console.buffer.append(bytes);
+  if (g_console.buffer.size() >= kConsoleBufferLimit) Push();
+}
+
+void ConsoleLine(std::string_view bytes) {
+  ConsoleWrite(bytes);
+  ConsoleWrite(kHostLineEnd);
+}
+
+void ConsoleShow() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - g_console.last_push >= kShowInterval) {
+    g_console.last_push = now;
+    Push();
+  }
+}
+
+void ConsoleFlush() { Push(); }
+
+}  // namespace vornex

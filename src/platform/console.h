@@ -1,0 +1,24 @@
+// The console is standard output, buffered. The bytes are exactly those the
+// program writes; only the number of system calls depends on the buffering.
+#ifndef VORNEX_PLATFORM_CONSOLE_H_
+#define VORNEX_PLATFORM_CONSOLE_H_
+
+#include <string_view>
+
+namespace vornex {
+
+void ConsoleWrite(std::string_view bytes);
+// The text and the host's line end (LF here, CR LF on DOS and Windows).
+void ConsoleLine(std::string_view bytes);
+// "Show it at once": pushed out if a person could notice, at most about ten
+// times a second.
+void ConsoleShow();
+// Push out everything now (before a section, a fatal stop, the end).
+void ConsoleFlush();
+
+// For tests: everything written goes to this string instead of the console.
+void CaptureConsole(std::string* sink);
+
+}  // namespace vornex
+
+#endif  // VORNEX_PLATFORM_CONSOLE_H_

@@ -1,0 +1,33 @@
+// The one way the program dies: "Runtime error N at PLACE." on the console and
+// exit status N, where N is a DOS error number (or 203 for an exhausted heap).
+#ifndef VORNEX_PLATFORM_FATAL_H_
+#define VORNEX_PLATFORM_FATAL_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vornex {
+
+// DOS error numbers, so that a batch job sees the same errorlevel on every host.
+enum DosError : uint16_t {
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosDiskReadError = 100,
+  kDosDiskWriteError = 101,
+  kDosFileNotOpen = 103,
+  kHeapExhausted = 203,
+};
+
+[[noreturn]] void Fatal(uint16_t code, std::string_view place);
+
+// Tests replace the exit with their own handler (which must not return, e.g.
+// it throws), so that the fatal path can be exercised without killing them.
+using FatalHandler = void (*)(uint16_t code, const std::string& message);
+void SetFatalHandler(FatalHandler handler);
+
+}  // namespace vornex
+
+#endif  // VORNEX_PLATFORM_FATAL_H_

@@ -1,0 +1,64 @@
+// Text files named by DOS-style paths. A name such as C:\FIDO\T-MAIL.LOG is
+// mapped onto the host: "\" and "/" both separate, a leading drive is dropped,
+// and each part is matched against what exists without regard to case (an
+// exact match first, else the first match in byte order). A file that does not
+// exist yet is created under the name as given.
+//
+// Every failure but the one tested opening of an input file is a fatal stop
+// with its DOS error number; the place names the operation and the DOS name.
+#ifndef VORNEX_PLATFORM_FILES_H_
+#define VORNEX_PLATFORM_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vornex {
+
+// The host path that a DOS-style name stands for.
+std::string MapDosPath(std::string_view dos_path);
+
+struct InputFile {
+  int handle = -1;
+  std::string name;  // the DOS name, for messages
+};
+
+// The tested opening: false when the file cannot be opened for reading (it is
+// missing, or it is a directory, which DOS cannot open either).
+bool OpenInput(InputFile& file, std::string_view dos_path);
+// Up to capacity bytes; 0 at the physical end.
+std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity);
+void CloseInput(InputFile& file);
+
+// The file the run reads: creating or appending to it (under any spelling) is
+// refused with "access denied", so that a report or debug log never
+// overwrites the log it is made from.
+void ProtectFromWriting(std::string_view dos_path);
+
+struct OutputFile {
+  int handle = -1;
+  std::string name;       // the DOS name, for messages
+  std::string host_path;  // where it was found or created, for reopening
+  std::string pending;    // written but not yet handed to the host
+};
+
+// Create (or empty) the file for writing at its start.
+void CreateOutput(OutputFile& file, std::string_view dos_path);
+// Open an existing file for writing at its end.
+void AppendOutput(OutputFile& file, std::string_view dos_path);
+// Close and open again for appending: everything written so far is on disk.
+void CommitOutput(OutputFile& file);
+// Open a file that was created or appended to before, again for appending.
+void ReopenForAppend(OutputFile& file);
+void WriteOutput(OutputFile& file, std::string_view bytes);
+// The bytes and CR LF, the line end of every file the program writes.
+void WriteOutputLine(OutputFile& file, std::string_view bytes);
+void CloseOutput(OutputFile& file);
+
+// Whether a file of this name can be opened for reading (DOS's test by opening).
+bool InputExists(std::string_view dos_path);
+
+}  // namespace vornex
+
+#endif  // VORNEX_PLATFORM_FILES_H_

@@ -1,0 +1,26 @@
+// The heap of the DOS builds: one arena whose size is the only difference
+// between the real-mode program (255,984 bytes) and the protected-mode one
+// (16 MiB). Records are carved from it in 8-byte granules and never freed, so
+// the free total and the largest free block are always the same figure.
+#ifndef VORNEX_PLATFORM_HEAP_H_
+#define VORNEX_PLATFORM_HEAP_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vornex {
+
+// Memory for one record, zeroed; the fatal stop 203 when it does not fit.
+void* HeapAllocate(std::size_t bytes);
+int32_t HeapFreeBytes();
+int32_t HeapLargestBlock();
+// For tests: everything is free again.
+void HeapReset();
+
+// Defined once per program (heap_arena.cc, built with its VORNEX_HEAP_BYTES).
+extern unsigned char g_HeapArena[];
+extern const std::size_t g_HeapArenaSize;
+
+}  // namespace vornex
+
+#endif  // VORNEX_PLATFORM_HEAP_H_

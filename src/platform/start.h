@@ -1,0 +1,22 @@
+#ifndef VORNEX_PLATFORM_START_H_
+#define VORNEX_PLATFORM_START_H_
+
+#include <string>
+#include <vector>
+
+namespace vornex {
+
+// Make the host behave as the program expects of DOS: a write beyond a
+// file-size limit or into a closed pipe fails like a full disk instead of
+// killing the process, and standard output carries bytes unchanged.
+void PlatformStart();
+
+// The arguments as the host split them, without the program's name.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// On DOS and Windows a key begins with "-" or "/"; here "/" begins a path.
+bool BeginsKey(char c);
+
+}  // namespace vornex
+
+#endif  // VORNEX_PLATFORM_START_H_

@@ -1,0 +1,130 @@
+#include "report/histogram.h"
+
+#include <array>
+#include <cstring>
+
+#include "report/cp437.h"
+
+namespace vornex {
+
+namespace {
+
+constexpr int kLines = 18;
+constexpr int kWidth = 75;
+constexpr int kSlots = 48;
+constexpr int kCells = 16;
+
+// The chart's frame and the panel; the bars and the panel's fields are
+// written over its blanks.
+constexpr std::array<Cp437Text, kLines> kHistogramTemplate = {{
+    Cp437("100%─┬                                                   ╔════════════════╗"),
+    Cp437("     │                                                   ║ ♦    /  /    ♦ ║"),
+    Cp437("     │                                                   ╟────────────────╢"),
+    Cp437("     │                                                   ║ Total          ║"),
+    Cp437("75% ─┼                                                   ║  Busy          ║"),
+    Cp437("     │                                                   ╠════════════════╣"),
+    Cp437("     │                                                   ║ ░░ Incoming ░░ ║"),
+    Cp437("     │                                                   ║ Time           ║"),
+    Cp437("50% ─┼                                                   ║  Busy          ║"),
+    Cp437("     │                                                   ╟────────────────╢"),
+    Cp437("     │                                                   ║ ▓▓ Terminal ▓▓ ║"),
+    Cp437("     │                                                   ║ Time           ║"),
+    Cp437("25% ─┼                                                   ║  Busy          ║"),
+    Cp437("     │                                                   ╟────────────────╢"),
+    Cp437("     │                                                   ║ ██ Outgoing ██ ║"),
+    Cp437("     │                                                   ║ Time           ║"),
+    Cp437("   ──┼─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─┬─  ║  Busy          ║"),
+    Cp437("     0   2   4   6   8  10  12  14  16  18  20  22  24   ╚════════════════╝"),
+}};
+
+constexpr char kOutgoingCell = Cp437Byte(U'█');
+constexpr char kIncomingCell = Cp437Byte(U'░');
+constexpr char kTerminalCell = Cp437Byte(U'▓');
+
+using Sheet = std::array<std::array<char, kWidth>, kLines>;
+
+// Writes text over the sheet from a 1-based line and position.
+void Put(Sheet& sheet, int line, int position, std::string_view text) {
+  for (std::size_t i = 0; i < text.size() && position - 1 + static_cast<int>(i) < kWidth; ++i) {
+    sheet[static_cast<std::size_t>(line - 1)][static_cast<std::size_t>(position - 1) + i] = text[i];
+  }
+}
+
+uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }
+
+int Height(uint16_t minutes) { return (16 * minutes + 15) / 30; }
+
+}  // namespace
+
+int32_t DayPercent(int32_t seconds) {
+  // Rounded to nearest, halves away from zero, without overflow.
+  int64_t s = seconds;
+  int64_t q = (s >= 0 ? s * 2 + 864 : s * 2 - 864) / (2 * 864);
+  return static_cast<int32_t>(q);
+}
+
+void MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date, uint16_t run_year,
+                        uint16_t& busyPercent, int32_t& busySeconds) {
+  uint16_t slots[3][kSlots] = {};
+  int32_t totals[3] = {0, 0, 0};
+  int32_t all = 0;
+
+  for (const SessionNode* n = list.SessionHead; n != nullptr; n = n->Next) {
+    const SessionRecord& r = n->Record;
+    int direction = r.Direction <= Outgoing ? int{r.Direction} : int{Incoming};
+    totals[direction] = AddWrap(totals[direction], r.Duration);
+    all = AddWrap(all, r.Duration);
+    int s = r.StartHour * 60 + r.StartMinute;
+    int e = r.EndHour * 60 + r.EndMinute;
+    // A session that ends before it starts (lines out of time order) adds
+    // nothing to the bars; its duration still counts in the panel.
+    if (e < s) continue;
+    for (int i = 0; i < kSlots; ++i) {
+      int lo = 30 * i;
+      int hi = lo + 30;
+      if (s < lo || s > hi) continue;
+      if (e > hi) {
+        slots[direction][i] = static_cast<uint16_t>(slots[direction][i] + (hi - s));
+        s = hi;
+      } else {
+        slots[direction][i] = static_cast<uint16_t>(slots[direction][i] + (e - s));
+      }
+    }
+  }
+
+  Sheet sheet;
+  for (int line = 0; line < kLines; ++line) {
+    std::memcpy(sheet[static_cast<std::size_t>(line)].data(), kHistogramTemplate[static_cast<std::size_t>(line)].bytes,
+                kWidth);
+  }
+
+  for (int i = 0; i < kSlots; ++i) {
+    char column[kCells];
+    int filled = 0;
+    auto stack = [&](int height, char cell) {
+      for (int k = 0; k < height && filled < kCells; ++k) column[filled++] = cell;
+    };
+    stack(Height(slots[Outgoing][i]), kOutgoingCell);
+    stack(Height(slots[Incoming][i]), kIncomingCell);
+    stack(Height(slots[HumanCaller][i]), kTerminalCell);
+    while (filled < kCells) column[filled++] = ' ';
+    for (int k = 1; k <= kCells; ++k) {
+      sheet[static_cast<std::size_t>(kCells - k)][static_cast<std::size_t>(i + 6)] = column[k - 1];
+    }
+  }
+
+  Put(sheet, 2, 63, target_date + "/" + ZeroPadByte(static_cast<uint8_t>(run_year % 100), 2));
+  const int32_t shown[4] = {all, totals[Incoming], totals[HumanCaller], totals[Outgoing]};
+  for (int k = 0; k < 4; ++k) {
+    Put(sheet, 4 + 4 * k, 66, Copy(SecondsToTimeText(shown[k]), 1, 8));
+    Put(sheet, 5 + 4 * k, 68, WordToText(Low16(DayPercent(shown[k]))) + "%");
+  }
+
+  for (const auto& line : sheet) WriteReportLine(report, std::string_view(line.data(), kWidth));
+  WriteReportLine(report, "");
+
+  busySeconds = AddWrap(AddWrap(totals[Incoming], totals[HumanCaller]), totals[Outgoing]);
+  busyPercent = Low16(DayPercent(busySeconds));
+}
+
+}  // namespace vornex

@@ -1,0 +1,162 @@
+#include "report/links.h"
+
+#include <utility>
+
+#include "main/debug_log.h"
+#include "platform/heap.h"
+#include "report/cp437.h"
+#include "report/sessions_list.h"
+
+namespace vornex {
+
+namespace {
+
+constexpr auto kTop = Cp437("╔═══╤═════════════════╤═════════╤════════════════════╤════════════════════╗");
+constexpr auto kHeading1 = Cp437("║Pwd│   Station       │ On-Line │    Bytes     Bytes │        CPS         ║");
+constexpr auto kHeading2 = Cp437("║   │                 │ (total) │    rcvd      sent  │ Min. │ Max. │ Avg. ║");
+constexpr auto kHeadingEnd = Cp437("╠═══╪═════════════════╪═════════╪════════════════════╪══════╪══════╪══════╣");
+constexpr auto kAboveTotals = Cp437("╟───┴─────────────────┼─────────┼────────────────────┼──────┼──────┼──────╢");
+constexpr auto kBottom = Cp437("╚═════════════════════╧═════════╧════════════════════╧══════╧══════╧══════╝");
+constexpr auto kProtectedStart = Cp437("║ * │ ");
+constexpr auto kNoPasswordStart = Cp437("║ ! │ ");
+constexpr auto kWrongPasswordStart = Cp437("║ ? │ ");
+constexpr auto kNotReportedStart = Cp437("║   │ ");
+constexpr auto kTotalsStart = Cp437("║ Total ....... ");
+constexpr auto kBar = Cp437(" │ ");
+constexpr auto kBarBefore = Cp437(" │");
+constexpr auto kRowEnd = Cp437(" ║");
+
+constexpr uint16_t kNoRate = 65535;
+
+uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }
+
+
+bool HasTraffic(const SessionRecord& r) { return r.BytesReceived > 0 || r.BytesSent > 0; }
+
+Text Rate(uint16_t rate, uint16_t blank_value) { return rate == blank_value ? Text("    ") : NumberField(rate, 4); }
+
+// The average over seconds with traffic, as 16 bits; blank when there is none.
+Text AverageRate(int32_t bytes, int32_t seconds) {
+  if (seconds <= 0) return "    ";
+  return Rate(Low16(DivWrap(bytes, seconds)), 0);
+}
+
+void ExchangeContents(LinkRecord& a, LinkRecord& b) {
+  LinkRecord* a_next = a.Next;
+  LinkRecord* b_next = b.Next;
+  std::swap(a, b);
+  a.Next = a_next;
+  b.Next = b_next;
+}
+
+// An exchange sort in place; only the contents move, the chain stays.
+void SortLinks(LinkRecord* head) {
+  for (LinkRecord* a = head; a != nullptr; a = a->Next) {
+    for (LinkRecord* b = a->Next; b != nullptr; b = b->Next) {
+      if (AddressNotAfter(b->Address, a->Address)) ExchangeContents(*a, *b);
+    }
+  }
+}
+
+Text Row(const LinkRecord& link) {
+  static constexpr std::string_view kStarts[] = {kProtectedStart, kNoPasswordStart, kWrongPasswordStart,
+                                                 kNotReportedStart};
+  Text row = kStarts[link.PasswordStatus <= NotReported ? link.PasswordStatus : uint8_t{NotReported}];
+  Text station = link.Address == UndefinedAddress ? Text("Undefined node") : AddressToText(link.Address);
+  do {
+    station.Append(' ');
+  } while (station.size() < 15);
+  row.Append(station).Append(kBarBefore).Append(SecondsToTimeText(link.OnlineSeconds)).Append(kBar);
+  row.Append(NumberField(link.BytesReceived, 8)).Append("  ").Append(NumberField(link.BytesSent, 8));
+  row.Append(kBar).Append(Rate(link.MinRate, kNoRate));
+  row.Append(kBar).Append(Rate(link.MaxRate, 0));
+  row.Append(kBar).Append(AverageRate(AddWrap(link.BytesReceived, link.BytesSent), link.OnlineSeconds));
+  return row.Append(kRowEnd);
+}
+
+}  // namespace
+
+uint16_t SessionRate(const SessionRecord& r) {
+  if (r.Duration <= 0) return 0;
+  return Low16(DivWrap(AddWrap(r.BytesReceived, r.BytesSent), r.Duration));
+}
+
+LinkRecord* FindOrAddLink(LinkRecord*& head, uint16_t zone, uint16_t net, uint16_t node, uint16_t point) {
+  Text address = WordToText(zone) + ":" + WordToText(net) + "/" + WordToText(node) + "." + WordToText(point);
+  LinkRecord* last = nullptr;
+  for (LinkRecord* link = head; link != nullptr; link = link->Next) {
+    const NodeAddress& a = link->Address;
+    if (a.Zone == zone && a.Net == net && a.Node == node && a.Point == point) return link;
+    last = link;
+  }
+  Text before = DebugHeapFigures();
+  auto* link = static_cast<LinkRecord*>(HeapAllocate(sizeof(LinkRecord)));
+  Text after = DebugHeapFigures();
+  WriteDebugLine(Text("         ") + before + " " + after + "  " + "      " + address);
+  *link = LinkRecord{nullptr, NotReported, NodeAddress{zone, net, node, point}, 0, 0, 0, kNoRate, 0};
+  if (last == nullptr) {
+    head = link;
+  } else {
+    last->Next = link;
+  }
+  return link;
+}
+
+void MakeLinksStatistics(Report& report, const SessionList& list, uint16_t& LinkCount) {
+  LinkRecord* head = nullptr;
+  int32_t online = 0, received = 0, sent = 0, traffic_seconds = 0;
+  uint16_t lowest = kNoRate, highest = 0;
+
+  for (const SessionNode* n = list.SessionHead; n != nullptr; n = n->Next) {
+    const SessionRecord& r = n->Record;
+    if (r.Direction == HumanCaller) continue;
+    LinkRecord* link = FindOrAddLink(head, r.Address.Zone, r.Address.Net, r.Address.Node, r.Address.Point);
+    if (r.PasswordStatus != NotReported) link->PasswordStatus = r.PasswordStatus;
+    if (HasTraffic(r)) {
+      link->OnlineSeconds = AddWrap(link->OnlineSeconds, r.Duration);
+      link->BytesReceived = AddWrap(link->BytesReceived, r.BytesReceived);
+      link->BytesSent = AddWrap(link->BytesSent, r.BytesSent);
+      traffic_seconds = AddWrap(traffic_seconds, r.Duration);
+    }
+    uint16_t rate = SessionRate(r);
+    if (rate != 0) {
+      if (rate > highest) highest = rate;
+      if (rate < lowest) lowest = rate;
+      if (rate > link->MaxRate) link->MaxRate = rate;
+      if (rate < link->MinRate) link->MinRate = rate;
+    }
+    online = AddWrap(online, r.Duration);
+    received = AddWrap(received, r.BytesReceived);
+    sent = AddWrap(sent, r.BytesSent);
+  }
+
+  WriteReportLine(report, "");
+  WriteReportLine(report, "                          *** Links Statistics ***");
+  WriteReportLine(report, "");
+  WriteReportLine(report, kTop);
+  WriteReportLine(report, kHeading1);
+  WriteReportLine(report, kHeading2);
+  CommitReport(report);
+  SortLinks(head);
+  WriteReportLine(report, kHeadingEnd);
+  CommitReport(report);
+  for (const LinkRecord* link = head; link != nullptr; link = link->Next) {
+    WriteReportLine(report, Row(*link));
+    LinkCount = static_cast<uint16_t>(LinkCount + 1);
+  }
+  WriteReportLine(report, kAboveTotals);
+  CommitReport(report);
+
+  Text totals = Text(kTotalsStart.view()) + RightAligned(WordToText(LinkCount), 5);
+  totals.Append(kBarBefore).Append(SecondsToTimeText(online)).Append(kBar);
+  totals.Append(NumberField(received, 8)).Append("  ").Append(NumberField(sent, 8));
+  totals.Append(kBar).Append(Rate(lowest, kNoRate));
+  totals.Append(kBar).Append(Rate(highest, 0));
+  totals.Append(kBar).Append(AverageRate(AddWrap(received, sent), traffic_seconds));
+  WriteReportLine(report, totals.Append(kRowEnd));
+  WriteReportLine(report, kBottom);
+  WriteReportLine(report, "");
+  CommitReport(report);
+}
+
+}  // namespace vornex

@@ -1,0 +1,36 @@
+// The links statistics: one row per remote node of the day's mail sessions,
+// sorted by address, with time on line, bytes and transfer rates.
+#ifndef VORNEX_REPORT_LINKS_H_
+#define VORNEX_REPORT_LINKS_H_
+
+#include <cstdint>
+
+#include "log/address.h"
+#include "log/sessions.h"
+#include "report/report_file.h"
+
+namespace vornex {
+
+struct LinkRecord {
+  LinkRecord* Next;
+  uint8_t PasswordStatus;
+  NodeAddress Address;
+  int32_t OnlineSeconds;  // of the sessions with traffic
+  int32_t BytesReceived;
+  int32_t BytesSent;
+  uint16_t MinRate;  // 65535 while no session had a rate
+  uint16_t MaxRate;
+};
+
+// The record of this address, appended (and traced in the debug log) when the
+// list has none yet.
+LinkRecord* FindOrAddLink(LinkRecord*& head, uint16_t zone, uint16_t net, uint16_t node, uint16_t point);
+
+// Bytes per second of one session, as 16 bits; 0 without a duration.
+uint16_t SessionRate(const SessionRecord& r);
+
+void MakeLinksStatistics(Report& report, const SessionList& list, uint16_t& LinkCount);
+
+}  // namespace vornex
+
+#endif  // VORNEX_REPORT_LINKS_H_
