@@ -1,0 +1,131 @@
+#include "main/driver.h"
+
+#include <cstdint>
+#include <string>
+
+#include "gtest/gtest.h"
+
+namespace vornex {
+namespace {
+
+TEST(TargetDateOfKeyTest, DayAndMonthFromTheRestOfTheKey) {
+  // clang-format off
+  const struct {
+    const char* rest;  // what follows "-T"
+    const char* date;
+  } cases[] = {
+      {"05/03", "05/03"},
+      {":07/11", "07/11"},
+      {"date:05/03", "05/03"},
+      {"7/11/95", "07/11"},  // the month text is cut to two characters
+      {"5/3", "05/03"},
+      {"12", "00/12"},  // no slash: all of it is the month
+      {"", "00/00"},
+      {"/", "00/00"},
+      {"05/", "05/00"},
+      {"/11", "00/11"},
+      {"300/1", "30/01"},  // the day text is cut to two characters too
+      {"123/456", "12/45"},
+      {"-1/3", "255/03"},  // the low 8 bits, written whole
+      {"$F/$C", "15/12"},
+      {" 5/ 3", "05/03"},
+      {"5 /3", "00/03"},  // a trailing blank is no number
+      {"xx/yy", "00/00"},
+      {"a:b:05/03", "00/03"},  // only up to the first colon goes: the day text is "b:"
+      {"07/11:", "00/00"},
+      {"99/99", "99/99"},  // not compared with the calendar
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("-T") + c.rest);
+    EXPECT_EQ(TargetDateOfKey(c.rest).view(), c.date);
+  }
+}
+
+TEST(NormaliseLogPathTest, CompletesCutsAndUppercasesThePath) {
+  const std::string long_dir = std::string(68, 'd');  // the whole path is 79 characters
+  // clang-format off
+  const struct {
+    std::string path;
+    std::string dir;
+    const char* base;
+    const char* ext;
+  } cases[] = {
+      {"", "", "T-MAIL", ".LOG"},
+      {"t-mail.log", "", "T-MAIL", ".LOG"},
+      {"c:\\fido\\t-mail", "C:\\FIDO\\", "T-MAIL", ".LOG"},
+      {"d:\\logs\\", "D:\\LOGS\\", "T-MAIL", ".LOG"},
+      {"averylongname.log.old", "", "AVERYLON", ".LOG"},
+      {"logs/t-mail.log", "LOGS/", "T-MAIL", ".LOG"},
+      {"/var/fido/t-mail.log", "/VAR/FIDO/", "T-MAIL", ".LOG"},
+      {"a\\b/c.d", "A\\B/", "C", ".D"},
+      {"a/b\\c.d", "A/B\\", "C", ".D"},
+      {"c:t-mail.log", "C:", "T-MAIL", ".LOG"},
+      {"a:", "A:", "T-MAIL", ".LOG"},
+      {"c:\\fido.dir\\log", "C:\\FIDO.DIR\\", "LOG", ".LOG"},  // a full stop in the directory
+      {"name.", "", "NAME", "."},                               // a lone full stop is an extension
+      {".log", "", "T-MAIL", ".LOG"},
+      {".x", "", "T-MAIL", ".X"},
+      {"x.abcdef", "", "X", ".ABC"},
+      {"MiXeD.LoG", "", "MIXED", ".LOG"},
+      {"m\x84il.l\x94g", "", "M\x84IL", ".L\x94G"},  // only a to z change
+      // The 79-character cut comes first.
+      {"d:\\" + std::string(74, 'a') + "\\file.log" + std::string(14, 'x'),
+       "D:\\" + std::string(64, 'A'), "F", ".LOG"},
+      {std::string(78, 'a') + ".log", "", "AAAAAAAA", "."},
+      {std::string(100, 'a'), "", "AAAAAAAA", ".LOG"},
+      // A directory part over 67 characters loses its end, the separator included.
+      {"c:\\" + long_dir + "\\log.txt", "C:\\" + std::string(64, 'D'), "LOG", ".TXT"},
+      {"c:\\" + std::string(63, 'd') + "\\x.y", "C:\\" + std::string(63, 'D') + "\\", "X", ".Y"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE("path \"" + c.path + "\"");
+    LogPath p = NormaliseLogPath(c.path);
+    EXPECT_EQ(p.LogDir.view(), c.dir);
+    EXPECT_EQ(p.LogBaseName.view(), c.base);
+    EXPECT_EQ(p.LogExt.view(), c.ext);
+    EXPECT_EQ(p.LogName.view(), c.dir + c.base + c.ext);
+  }
+}
+
+TEST(StepBackOneDayTest, GoesToTheDayBeforeWithLeapYears) {
+  // clang-format off
+  const struct {
+    RunDate from;
+    RunDate to;
+  } cases[] = {
+      {{1996, 6, 15}, {1996, 6, 14}},
+      {{1996, 3, 31}, {1996, 3, 30}},
+      {{1996, 3, 1}, {1996, 2, 29}},
+      {{1995, 3, 1}, {1995, 2, 28}},
+      {{2000, 3, 1}, {2000, 2, 29}},
+      {{1900, 3, 1}, {1900, 2, 28}},
+      {{2004, 3, 1}, {2004, 2, 29}},
+      {{2100, 3, 1}, {2100, 2, 28}},
+      {{1996, 1, 1}, {1995, 12, 31}},
+      {{1996, 2, 1}, {1996, 1, 31}},
+      {{1996, 4, 1}, {1996, 3, 31}},
+      {{1996, 5, 1}, {1996, 4, 30}},
+      {{1996, 6, 1}, {1996, 5, 31}},
+      {{1996, 7, 1}, {1996, 6, 30}},
+      {{1996, 8, 1}, {1996, 7, 31}},
+      {{1996, 9, 1}, {1996, 8, 31}},
+      {{1996, 10, 1}, {1996, 9, 30}},
+      {{1996, 11, 1}, {1996, 10, 31}},
+      {{1996, 12, 1}, {1996, 11, 30}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from.Day) + "/" + std::to_string(c.from.Month) + "/" +
+                 std::to_string(c.from.Year));
+    RunDate date = c.from;
+    StepBackOneDay(date);
+    EXPECT_EQ(date.Year, c.to.Year);
+    EXPECT_EQ(date.Month, c.to.Month);
+    EXPECT_EQ(date.Day, c.to.Day);
+  }
+}
+
+}  // namespace
+}  // namespace vornex
