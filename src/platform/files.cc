@@ -22,6 +22,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+#ifndef _WIN32
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (dir.back() == '/') return dir + name;
@@ -41,6 +42,7 @@ std::string MatchPart(const std::string& dir, const std::string& part) {
   }
   return part;
 }
+#endif
 
 std::string Place(const char* action, const std::string& name) { return std::string(action) + " " + name; }
 
@@ -70,7 +72,7 @@ void OpenOutput(OutputFile& file, std::string_view dos_path, OsOpen how) {
   file.handle = OsOpenFile(file.host_path, how, &error);
   if (file.handle < 0) {
     uint16_t code = DosErrorOfOpen(error, true);
-    std::size_t slash = file.host_path.rfind('/');
+    std::size_t slash = file.host_path.find_last_of("/\\");
     if (code == kDosFileNotFound && slash != std::string::npos && slash > 0 &&
         OsLookup(file.host_path.substr(0, slash)) != OsEntry::kDirectory) {
       code = kDosPathNotFound;
@@ -91,6 +93,11 @@ void Flush(OutputFile& file) {
 }  // namespace
 
 std::string MapDosPath(std::string_view dos_path) {
+#ifdef _WIN32
+  // Windows' own rules are those of DOS: "\" and "/" separate, drive letters
+  // stay, and the file system finds a name whatever its case.
+  return std::string(dos_path);
+#else
   std::string path(dos_path);
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.size() >= 2 && path[1] == ':' && FoldCase(path[0]) >= 'A' && FoldCase(path[0]) <= 'Z') {
@@ -105,6 +112,7 @@ std::string MapDosPath(std::string_view dos_path) {
   }
   if (path.size() > 1 && path.back() == '/' && mapped.back() != '/') mapped += "/";
   return mapped;
+#endif
 }
 
 bool OpenInput(InputFile& file, std::string_view dos_path) {

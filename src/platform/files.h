@@ -2,7 +2,8 @@
 // mapped onto the host: "\" and "/" both separate, a leading drive is dropped,
 // and each part is matched against what exists without regard to case (an
 // exact match first, else the first match in byte order). A file that does not
-// exist yet is created under the name as given.
+// exist yet is created under the name as given. On Windows these are the
+// system's own rules, and the name goes to it unchanged, drive and all.
 //
 // Every failure but the one tested opening of an input file is a fatal stop
 // with its DOS error number; the place names the operation and the DOS name.

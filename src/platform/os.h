@@ -20,7 +20,8 @@ inline constexpr bool kHostNamesIgnoreCase = false;
 
 enum class OsOpen { kRead, kCreate, kAppend };
 
-// A handle, or -1 with *error set to the host's error code.
+// A handle, or -1 with *error set to the host's error code (errno on POSIX,
+// the system error code on Windows).
 int OsOpenFile(const std::string& host_path, OsOpen how, int* error);
 bool OsIsDirectoryHandle(int handle);
 // Bytes read (0 at the end), or -1 with *error set.

@@ -5,6 +5,18 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+
+// The arguments reach the program as the command line gives them: "*.LOG" is
+// a name, not a pattern for the run-time library to expand.
+extern "C" {
+int _dowildcard = 0;
+}
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace vornex {
@@ -12,7 +24,18 @@ namespace vornex {
 void PlatformStart() {
 #ifdef _WIN32
   _setmode(1, _O_BINARY);
+  // A drive without a disk fails like any missing path instead of asking a
+  // person at the screen, who is not there during a nightly job.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 #else
+  // A standard handle that the job left closed is taken at once: a file the
+  // run opens would get its number, and the console would be written into it.
+  // A closed console then fails like any other, "file not open".
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+    if (held > 2) close(held);
+  }
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 #endif

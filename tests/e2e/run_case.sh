@@ -26,6 +26,8 @@
 # case itself or the arguments of this script are unusable.
 #
 # Needs only bash, coreutils, diff, iconv, faketime and sed.
+#
+# VORNEX_CONSOLE_CRLF=1 in the environment: the program's console lines end CR LF, as on Windows.
 
 set -u
 shopt -s globstar dotglob nullglob
@@ -136,10 +138,16 @@ if [ -s "$work/stderr" ]; then
   head -n 20 "$work/stderr"
 fi
 
-# Console.
+# Console. With VORNEX_CONSOLE_CRLF=1 (a Windows build) console lines end CR LF: every LF of the
+# expected console stands for CR LF.
 cp -- "$case_dir/console" "$work/console.expected"
+notice='2s/.*/<<NOTICE>>/'
+if [ "${VORNEX_CONSOLE_CRLF:-0}" = 1 ]; then
+  sed -z -i -e 's/\n/\r\n/g' -- "$work/console.expected"
+  notice='2s/[^\r]*/<<NOTICE>>/'
+fi
 if [ "$(sed -n '2p' "$case_dir/console")" = '<<NOTICE>>' ]; then
-  sed -e '2s/.*/<<NOTICE>>/' "$work/stdout" >"$work/console.actual"
+  sed -e "$notice" "$work/stdout" >"$work/console.actual"
 else
   cp -- "$work/stdout" "$work/console.actual"
 fi

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Checks an installed Vornex: the files are where an operator looks for them, the manual page
+# renders without a warning, and the installed programs and the nightly job work on the installed
+# example log.
+#
+#   check_install.sh PREFIX     (what `make install PREFIX=...` or the .deb's /usr holds)
+#
+# Needs bash, coreutils, faketime, iconv, groff and man.
+set -u
+export LC_ALL=C
+
+[ $# -eq 1 ] || { echo "usage: check_install.sh PREFIX" >&2; exit 2; }
+prefix=$(cd -- "$1" && pwd) || exit 2
+doc=$prefix/share/doc/vornex
+man1=$prefix/share/man/man1
+
+passed=0
+failed=0
+check() {  # check WHAT COMMAND...: one named check that passes when the command succeeds
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $what"
+    case $what in nightly.sh*) sed 's/^/    nightly.sh said: /' "$work/nightly.out" 2>/dev/null ;; esac
+  fi
+}
+
+# The layout.
+for file in bin/vornex bin/vornex-pm share/doc/vornex/nightly.sh; do
+  check "$file is an installed program" test -x "$prefix/$file"
+done
+for file in share/man/man1/vornex.1 share/man/man1/vornex-pm.1 share/doc/vornex/README.md \
+  share/doc/vornex/LICENSE share/doc/vornex/T-MAIL.LOG; do
+  check "$file is installed" test -s "$prefix/$file"
+done
+
+# The manual page: no warning from groff or man, and vornex-pm(1) is the same page.
+quiet() { [ -z "$("$@" 2>&1 >/dev/null)" ]; }
+check "groff -ww -man -z vornex.1 is silent" quiet groff -ww -man -z "$man1/vornex.1"
+check "man --warnings -l vornex.1 is silent" quiet man --warnings -l "$man1/vornex.1"
+check "man vornex-pm shows the vornex page" \
+  cmp -s <(MANPATH=$prefix/share/man MANWIDTH=80 man -P cat vornex-pm 2>/dev/null) \
+  <(MANWIDTH=80 man -P cat -l "$man1/vornex.1" 2>/dev/null)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-install.XXXXXX") || exit 2
+trap 'rm -rf "$work"' EXIT
+
+# The installed programs on the installed example log (14 March is its busiest day): a table of
+# arguments, the date of the run, and the exit status, for both programs.
+#   status 0: a day with activity; 5: a day the log does not hold; 2: no such log; 1: usage
+runs=(
+  "0|2026-03-14|-D T-MAIL.LOG"
+  "0|2026-03-15|-1 T-MAIL.LOG"
+  "5|2026-06-01|T-MAIL.LOG"
+  "2|2026-03-14|MISSING.LOG"
+  "1|2026-03-14|"
+)
+for program in vornex vornex-pm; do
+  for run in "${runs[@]}"; do
+    IFS='|' read -r want today args <<<"$run"
+    rm -rf "$work/run" && mkdir "$work/run" && cp "$doc/T-MAIL.LOG" "$work/run/"
+    # shellcheck disable=SC2086 # the arguments are words
+    (cd "$work/run" && faketime "$today 12:00:00" "$prefix/bin/$program" $args >"$work/console" 2>&1)
+    got=$?
+    check "$program $args on $today: exit status $got, expected $want" test "$got" = "$want"
+  done
+  # The last run with a report: the 14th, with the debug log.
+  rm -rf "$work/run" && mkdir "$work/run" && cp "$doc/T-MAIL.LOG" "$work/run/"
+  (cd "$work/run" && faketime "2026-03-14 12:00:00" "$prefix/bin/$program" -D T-MAIL.LOG >/dev/null)
+  check "$program writes a report that reads as code page 437" \
+    bash -c "iconv -f CP437 -t UTF-8 '$work/run/T-MAIL.VRX' | grep -q '^╔═══'"
+  check "$program writes the debug log beside the log" \
+    grep -q '^------ Vornex 1.00.007 Debug log of 14/03 generated at 14/03/2026' "$work/run/VORNEX.DBG"
+done
+
+# The nightly job, run the way cron runs it: on the 15th it reports the 14th and keeps the report;
+# on a day without activity it warns and still succeeds; without the log it fails.
+nightly() {  # nightly DATE LOG: runs the installed nightly.sh with the installed programs
+  (cd "$work" && VORNEX_BIN="$prefix/bin" faketime "$1 00:05:00" "$doc/nightly.sh" "$2" "$work/archive" \
+    >"$work/nightly.out" 2>&1)
+}
+rm -rf "$work/run" "$work/archive" && mkdir "$work/run" && cp "$doc/T-MAIL.LOG" "$work/run/t-mail.log"
+check "nightly.sh succeeds on a day with activity" nightly 2026-03-15 "$work/run/t-mail.log"
+check "nightly.sh says nothing on a day with activity" test ! -s "$work/nightly.out"
+check "nightly.sh keeps the day's report as 2026-03-14.VRX" cmp -s "$work/run/T-MAIL.VRX" "$work/archive/2026-03-14.VRX"
+check "nightly.sh succeeds on a day without activity" nightly 2026-06-02 "$work/run/t-mail.log"
+check "nightly.sh warns on a day without links" grep -q 'no links on 2026-06-01' "$work/nightly.out"
+check "nightly.sh keeps the empty day's report too" test -s "$work/archive/2026-06-01.VRX"
+fails() { ! "$@"; }
+check "nightly.sh fails without the log" fails nightly 2026-03-15 "$work/run/NONE.LOG"
+check "nightly.sh says the log was not found" grep -q 'was not found' "$work/nightly.out"
+# A fatal stop with 5 (the report would be a folder) is no empty day, though both end with 5.
+mkdir -p "$work/stuck/T-MAIL.VRX" && cp "$doc/T-MAIL.LOG" "$work/stuck/t-mail.log"
+check "nightly.sh fails when the report cannot be written" fails nightly 2026-03-15 "$work/stuck/t-mail.log"
+check "nightly.sh passes on the program's message" \
+  grep -q 'Runtime error 5 at creating .*T-MAIL.VRX.; no report for 2026-03-14' "$work/nightly.out"
+
+# A day busier than the real-mode heap holds: vornex stops with 203 and the job falls back on
+# vornex-pm, whose report lists all 7000 sessions.
+awk 'BEGIN { for (i = 0; i < 7000; i++) {
+  h = int(i / 300) % 24; m = int(i / 5) % 60
+  printf "14/03 %02d:%02d:00 \376 Incoming call: CONNECT 33600\r\n", h, m
+  printf "14/03 %02d:%02d:30 \376 2:5020/%d, bytes 100/200, time 0:00:30\r\n", h, m, i % 3000 + 1
+} }' >"$work/run/t-mail.log"
+check "nightly.sh makes a very busy day's report with vornex-pm" nightly 2026-03-15 "$work/run/t-mail.log"
+check "nightly.sh tells it used vornex-pm" grep -q 'with vornex-pm' "$work/nightly.out"
+check "the very busy day's report totals 7000 sessions" \
+  grep -aq '^. Total .......  7000 ' "$work/archive/2026-03-14.VRX"
+
+printf 'install: %d passed, %d failed\n' "$passed" "$failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Runs every end-to-end case against the Windows programs under Wine.
+#
+#   test_windows.sh BUILD_DIR    (the folder that holds vornex.exe and vornex-pm.exe)
+#
+# The Wine prefix is BUILD_DIR/wineprefix (or $WINEPREFIX), made once with `wineboot -i`. One
+# wineserver is kept for the whole run, so that each case starts quickly; it is stopped at the end.
+# The cases are those of the host programs and, in windows-cases/, those of what only Windows does
+# (keys beginning with "/"); the runner compares the console with CR LF line ends.
+set -u
+export LC_ALL=C
+
+[ $# -eq 1 ] || { echo "usage: test_windows.sh BUILD_DIR" >&2; exit 2; }
+here=$(cd "$(dirname -- "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd -- "$1" && pwd) || exit 2
+
+wine=$(command -v wine || command -v wine64 || ls /usr/lib/wine/wine64 2>/dev/null) ||
+  { echo "test_windows.sh: wine not found (Debian package wine64)" >&2; exit 2; }
+wineserver=$(command -v wineserver || ls /usr/lib/wine/wineserver 2>/dev/null) ||
+  { echo "test_windows.sh: wineserver not found" >&2; exit 2; }
+
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
+export WINEDEBUG=-all
+# No Mono and no Gecko: the prefix is for console programs only, and nothing may be fetched.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Preparing the Wine prefix $WINEPREFIX"
+  "$wine" wineboot -i >"$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log"; exit 2; }
+  "$wineserver" -w
+fi
+# faketime shifts the file times that Wine sees too, which would make every run under it update
+# the prefix again (and hang doing so): the prefix is made once and then left as it is.
+echo disable >"$WINEPREFIX/.update-timestamp"
+# Wine finds its server through TMPDIR, so everything that talks to the server gets the TMPDIR
+# that it was started with.
+if [ -n "${TMPDIR+set}" ]; then
+  keep_tmpdir="export TMPDIR='$TMPDIR'"
+else
+  keep_tmpdir="unset TMPDIR"
+fi
+"$wineserver" -p
+trap '(eval "$keep_tmpdir"; "$wineserver" -k 2>/dev/null)' EXIT
+
+# A program for run_case.sh: the .exe under Wine, with the arguments as given.
+wrappers="$build/wine-programs"
+mkdir -p "$wrappers"
+for program in vornex vornex-pm; do
+  [ -f "$build/$program.exe" ] || { echo "test_windows.sh: $build/$program.exe not built" >&2; exit 2; }
+  printf '#!/bin/sh\n%s\nexec "%s" "%s" "$@"\n' "$keep_tmpdir" "$wine" "$build/$program.exe" \
+    >"$wrappers/$program"
+  chmod +x "$wrappers/$program"
+done
+
+# The first program of a Wine session also starts Wine's own services; started under faketime they
+# do not come up. So one run with the real clock comes first.
+"$wrappers/vornex" >/dev/null 2>&1
+
+# Each case runs in a folder on drive C:, the current drive, as a nightly job's folder would be:
+# then C:FIDO\T-MAIL.LOG is relative to the current folder, as on DOS, and C:\FIDO\T-MAIL.LOG is
+# C:'s root folder.
+export TMPDIR="$WINEPREFIX/drive_c/vornex-e2e"
+mkdir -p "$TMPDIR"
+
+# Why a case cannot run on Windows, or nothing when it can.
+not_for_windows() {
+  local case_dir=$1
+  # Wine stops responding when the clock reads before 1970.
+  if [ "$(tr -d ' \t\r\n' <"$case_dir/today" | cut -c1-4)" -lt 1970 ]; then
+    echo "the date of the run is before 1970, which Wine cannot run at"
+    return
+  fi
+  # Which of several names that differ only in case a name finds is the host's choice; a Windows
+  # folder cannot hold such names at all.
+  if [ -d "$case_dir/input" ] &&
+    [ -n "$(cd "$case_dir/input" && find . | tr '[:lower:]' '[:upper:]' | sort | uniq -d)" ]; then
+    echo "its input folder holds names that differ only in case"
+  fi
+}
+
+passed=0
+failed=0
+skipped=0
+failures=()
+for case_dir in "$root"/tests/e2e/cases/*/ "$here"/windows-cases/*/; do
+  case_dir=${case_dir%/}
+  why=$(not_for_windows "$case_dir")
+  if [ -n "$why" ]; then
+    skipped=$((skipped + 2))
+    echo "SKIP $(basename -- "$case_dir"): $why"
+    continue
+  fi
+  for program in vornex vornex-pm; do
+    if out=$(VORNEX_CONSOLE_CRLF=1 bash "$root/tests/e2e/run_case.sh" "$wrappers/$program" "$case_dir" 2>&1); then
+      passed=$((passed + 1))
+      printf '%s\n' "$out" | tail -n 1
+    else
+      failed=$((failed + 1))
+      failures+=("$program.exe $(basename -- "$case_dir")")
+      printf '%s\n' "$out"
+    fi
+  done
+done
+
+if [ "$failed" -gt 0 ]; then
+  printf '\nFailed under Wine:\n'
+  printf '  %s\n' "${failures[@]}"
+fi
+printf '%d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
+[ "$failed" -eq 0 ]
