@@ -59,7 +59,7 @@ int Height(uint16_t minutes) { return (16 * minutes + 15) / 30; }
 int32_t DayPercent(int32_t seconds) {
   // Rounded to nearest, halves away from zero, without overflow.
   int64_t s = seconds;
-  int64_t q = (s >= 0 ? s * 2 + 864 : s * 2 - 864) / (2 * 864);
+  int64_t q = (s >= 0 ? s * 2 + 864 : s * 2 - 864) / int64_t{2 * 864};
   return static_cast<int32_t>(q);
 }
 
@@ -109,7 +109,7 @@ void MakeUsageHistogram(Report& report, const SessionList& list, const Text& tar
     stack(Height(slots[HumanCaller][i]), kTerminalCell);
     while (filled < kCells) column[filled++] = ' ';
     for (int k = 1; k <= kCells; ++k) {
-      sheet[static_cast<std::size_t>(kCells - k)][static_cast<std::size_t>(i + 6)] = column[k - 1];
+      sheet[static_cast<std::size_t>(kCells - k)][static_cast<std::size_t>(i) + 6] = column[k - 1];
     }
   }
 
