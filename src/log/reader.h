@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "log/fields.h"
 
@@ -35,6 +36,18 @@ struct LogSource {
   void* context = nullptr;
 };
 
+// Where the caller shows a line count it would show after a call, for the
+// lines that ReadLogLine passes over.
+struct ProgressSink {
+  void (*Show)(void* context, int32_t line_count) = nullptr;
+  void* context = nullptr;
+};
+
+// How the reader goes through the log a block at a time when it passes over
+// lines: eight bytes in a 64-bit word on any processor, or 16 or 32 at a time
+// with the SSE2 or AVX2 instructions of x86-64. All three see the same.
+enum class ScanPath : uint8_t { kPortable, kSse2, kAvx2 };
+
 struct LogReader {
   // What the last call left for the session builder.
   Text CurrentLine;  // the message of the line (its characters from the 16th)
@@ -52,12 +65,35 @@ struct LogReader {
   std::size_t end = 0;   // one past the last byte in the buffer
   bool drained = false;  // the source has nothing more
   bool ended = false;    // a code 26 was met: nothing after it is read
+
+  // The day whose lines go on to the session builder (SetTargetDay).
+  bool day_set = false;
+  ProgressSink progress;
+  bool day_possible = false;  // a date text of 5 characters: some line may carry it
+  char day[5] = {};
+  ScanPath scan_path = ScanPath::kPortable;  // the fastest this processor has
 };
 
-void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = std::size_t{1} << 20);
+void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = std::size_t{1} << 18);
+
+// Tells the reader the day whose lines the caller hands on to the session
+// builder, and where it shows the line count. From then on ReadLogLine passes
+// over the lines the caller has no use for (see there).
+void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress);
+
+// Whether this build on this processor can go the given way.
+bool ScanPathAvailable(ScanPath path);
 
 // Consumes lines until one with a message, classifies it and sets kind;
 // EndOfLog (for good) when the log ends first.
+//
+// With a target day set, one call may first pass over lines that are not of
+// the target day, as far as nothing but the count and the terminal-call flag
+// changes for them: they still count and still drive the flag, and wherever
+// LineCount stands on a multiple of 25 after a line with a message (where the
+// caller would show the count after a call) the progress sink is given that
+// count. Every line of the target day is still returned, classified as always;
+// so is the end of the log, and now and then a line of another day.
 void ReadLogLine(LogReader& reader, EventKind& kind);
 
 // The kind of a message by the texts in it. Keeps the terminal-call flag.

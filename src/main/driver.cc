@@ -1,5 +1,7 @@
 #include "main/driver.h"
 
+#include <cstring>
+
 #include "log/reader.h"
 #include "log/sessions.h"
 #include "main/debug_log.h"
@@ -49,6 +51,38 @@ Text DayAndMonth(uint16_t day, uint16_t month) {
 // The log as a source of bytes for the reader.
 std::size_t ReadLogFile(void* context, char* into, std::size_t capacity) {
   return ReadInput(*static_cast<InputFile*>(context), into, capacity);
+}
+
+// Console line 7, rewritten in place. A year of log shows it about a million
+// times, so it is put together in a plain array from the back, the count two
+// digits at a time, as LongToText writes it, and written in one piece.
+void ShowProgress(void* /*context*/, int32_t line_count) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  constexpr std::string_view kHead = "   Processing : ";
+  constexpr std::string_view kTail = " lines\r";
+  char line[kHead.size() + 11 + kTail.size()];
+  char* at = line + sizeof line - kTail.size();
+  kTail.copy(at, kTail.size());
+  uint32_t value =
+      line_count < 0 ? 0u - static_cast<uint32_t>(line_count) : static_cast<uint32_t>(line_count);
+  for (; value >= 100; value /= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (value % 100), 2);
+  }
+  if (value >= 10) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * value, 2);
+  } else {
+    *--at = static_cast<char>('0' + value);
+  }
+  if (line_count < 0) *--at = '-';
+  at -= kHead.size();
+  kHead.copy(at, kHead.size());
+  ConsoleWrite(std::string_view(at, static_cast<std::size_t>(line + sizeof line - at)));
+  ConsoleShow();
 }
 
 }  // namespace
@@ -183,16 +217,14 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
 
   LogReader reader;
   StartReader(reader, LogSource{ReadLogFile, &log_file});
+  SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
   SessionBuilder builder;
   SessionList sessions;
   EventKind kind = EndOfLog;
   do {
     ReadLogLine(reader, kind);
     if (kind != EndOfLog && reader.LineDate == target_date) BuildSession(builder, sessions, reader, kind);
-    if (reader.LineCount % 25 == 0) {
-      ConsoleWrite(Text("   Processing : ") + LongToText(reader.LineCount) + " lines\r");
-      ConsoleShow();
-    }
+    if (reader.LineCount % 25 == 0) ShowProgress(nullptr, reader.LineCount);
   } while (kind != EndOfLog);
   CloseInput(log_file);
   ConsoleLine(Text("   Processing : ") + LongToText(reader.LineCount) + " lines.");

@@ -1,0 +1,503 @@
+// The reader with a target day set, on each of its scan paths, against the
+// line-by-line reader written out here: what the driver sees must be the same,
+// on every fixture log of the end-to-end cases and on generated logs full of
+// what is hard for a block-at-a-time reader.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "log/reader.h"
+#include "main/debug_log.h"
+
+namespace vornex {
+namespace {
+
+// What the driver acts on, in the order it acts.
+struct Seen {
+  enum What { kDayLine, kProgress } what = kDayLine;
+  int32_t count = 0;  // LineCount
+  EventKind kind = EndOfLog;
+  std::string date, message;
+  int hour = 0, minute = 0;
+};
+
+Seen Progress(int32_t count) {
+  Seen s;
+  s.what = Seen::kProgress;
+  s.count = count;
+  return s;
+}
+
+bool operator==(const Seen& a, const Seen& b) {
+  return a.what == b.what && a.count == b.count && a.kind == b.kind && a.date == b.date &&
+         a.message == b.message && a.hour == b.hour && a.minute == b.minute;
+}
+
+void PrintTo(const Seen& s, std::ostream* os) {
+  if (s.what == Seen::kProgress) {
+    *os << "{progress " << s.count << "}";
+    return;
+  }
+  *os << "{line " << s.count << ", kind " << static_cast<int>(s.kind) << ", " << s.date << " " << s.hour
+      << ":" << s.minute << " \"" << s.message << "\"}";
+}
+
+struct Trace {
+  std::vector<Seen> seen;
+  int32_t final_count = 0;
+  std::vector<std::string> debug;  // debug entries (the end-of-file entry)
+  int calls = 0;                   // of the reader, up to the end
+};
+
+// The reader as designed: one line at a time, every line classified.
+class PlainReader {
+ public:
+  explicit PlainReader(const std::string& log) : log_(log) {}
+
+  int32_t count = 0;
+  bool active = false;  // the terminal-call flag
+  std::string date, message;
+  int hour = 0, minute = 0;
+
+  EventKind Next(std::vector<std::string>& debug) {
+    std::string line;
+    while (line.size() <= 15 && !AtEnd()) {
+      line.clear();
+      while (line.size() < 255 && at_ < log_.size() && !IsEnd(log_[at_])) line += log_[at_++];
+      if (AtEnd()) {
+        std::string number = std::to_string(count);  // zeros in front up to six places, a sign or not
+        debug.push_back(std::string(number.size() < 6 ? 6 - number.size() : 0, '0') + number +
+                        " ! End of file detected, code: 0");
+        continue;
+      }
+      if (log_[at_] == '\n') {
+        ++at_;
+      } else if (log_[at_] == '\r') {
+        ++at_;
+        if (at_ < log_.size() && log_[at_] == '\n') ++at_;
+      }
+      count = static_cast<int32_t>(static_cast<uint32_t>(count) + 1);
+    }
+    if (line.size() <= 15) return EndOfLog;
+    hour = Field(line, 6);
+    minute = Field(line, 9);
+    date = line.substr(0, 5);
+    message = line.substr(15);
+    return Classify();
+  }
+
+ private:
+  static bool IsEnd(char c) { return c == '\r' || c == '\n' || c == 26; }
+  bool AtEnd() {
+    if (ended_ || at_ == log_.size()) return true;
+    if (log_[at_] == 26) ended_ = true;
+    return ended_;
+  }
+  // Two characters: blanks, an optional sign, digits or "$" and hex digits;
+  // anything else is 0. The low 8 bits.
+  static int Field(const std::string& line, std::size_t at) {
+    std::string t = line.substr(at, 2);
+    std::size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    bool minus = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) minus = t[i++] == '-';
+    int base = 10;
+    if (i < t.size() && t[i] == '$') base = 16, ++i;
+    if (i == t.size()) return 0;
+    long v = 0;
+    for (; i < t.size(); ++i) {
+      int d = std::isdigit(static_cast<unsigned char>(t[i])) ? t[i] - '0'
+              : base == 16 && std::isxdigit(static_cast<unsigned char>(t[i]))
+                  ? std::tolower(static_cast<unsigned char>(t[i])) - 'a' + 10
+                  : -1;
+      if (d < 0) return 0;
+      v = v * base + d;
+    }
+    return static_cast<int>((minus ? -v : v) & 0xFF);
+  }
+  EventKind Classify() {
+    auto has = [this](const char* s) { return message.find(s) != std::string::npos; };
+    if (!message.empty() && message[0] == '\xFE') {
+      if (has("Incoming call:")) return IncomingCall;
+      if (has("Outgoing call:")) return OutgoingCall;
+      if (has("bytes") && has("time")) return SessionSummary;
+      return OtherLine;
+    }
+    if (has("Password protected session")) return PasswordProtected;
+    if (has("? Password doesn't exist")) return PasswordMissing;
+    if (has("Password error")) return PasswordWrong;
+    if (has("Human caller.")) return active = true, HumanCall;
+    if (active && has("Returned to T-Mail")) return active = false, HumanCallEnd;
+    return OtherLine;
+  }
+
+  const std::string& log_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+};
+
+// The driver's loop over the plain reader.
+Trace PlainRun(const std::string& log, const std::string& day, int32_t first_count) {
+  Trace run;
+  PlainReader r(log);
+  r.count = first_count;
+  EventKind kind;
+  do {
+    kind = r.Next(run.debug);
+    ++run.calls;
+    if (kind != EndOfLog && r.date == day) {
+      run.seen.push_back({Seen::kDayLine, r.count, kind, r.date, r.message, r.hour, r.minute});
+    }
+    if (r.count % 25 == 0) run.seen.push_back(Progress(r.count));
+  } while (kind != EndOfLog);
+  run.final_count = r.count;
+  return run;
+}
+
+// The log served from memory in chunks of the sizes given in turn (0: as
+// much as asked for).
+struct MemoryLog {
+  const std::string* bytes;
+  std::vector<std::size_t> chunks;
+  std::size_t at = 0, turn = 0;
+};
+
+std::size_t Serve(void* context, char* into, std::size_t capacity) {
+  MemoryLog& m = *static_cast<MemoryLog*>(context);
+  std::size_t n = std::min(capacity, m.bytes->size() - m.at);
+  if (!m.chunks.empty()) {
+    std::size_t chunk = m.chunks[m.turn++ % m.chunks.size()];
+    if (chunk != 0) n = std::min(n, chunk);
+  }
+  std::memcpy(into, m.bytes->data() + m.at, n);
+  m.at += n;
+  return n;
+}
+
+void CollectProgress(void* context, int32_t count) {
+  static_cast<Trace*>(context)->seen.push_back(Progress(count));
+}
+
+struct Feed {
+  std::size_t buffer;
+  std::vector<std::size_t> chunks;
+};
+
+// The driver's loop over the reader under test.
+Trace FastRun(const std::string& log, const std::string& day, int32_t first_count, ScanPath path,
+              const Feed& feed) {
+  Trace run;
+  MemoryLog memory{&log, feed.chunks};
+  LogReader reader;
+  StartReader(reader, LogSource{Serve, &memory}, feed.buffer);
+  reader.scan_path = path;
+  reader.LineCount = first_count;
+  SetTargetDay(reader, day, ProgressSink{CollectProgress, &run});
+  EventKind kind;
+  do {
+    ReadLogLine(reader, kind);
+    ++run.calls;
+    if (kind != EndOfLog && reader.LineDate == Text(day)) {
+      run.seen.push_back({Seen::kDayLine, reader.LineCount, kind, std::string(reader.LineDate.view()),
+                          std::string(reader.CurrentLine.view()), reader.StampHour, reader.StampMinute});
+    }
+    if (reader.LineCount % 25 == 0) run.seen.push_back(Progress(reader.LineCount));
+  } while (kind != EndOfLog && run.calls < 10000000);
+  ReadLogLine(reader, kind);
+  EXPECT_EQ(kind, EndOfLog) << "the end stays";
+  run.final_count = reader.LineCount;
+  return run;
+}
+
+std::vector<ScanPath> Paths() {
+  std::vector<ScanPath> paths;
+  for (ScanPath p : {ScanPath::kPortable, ScanPath::kSse2, ScanPath::kAvx2}) {
+    if (ScanPathAvailable(p)) paths.push_back(p);
+  }
+  return paths;
+}
+
+const char* PathName(ScanPath p) {
+  return p == ScanPath::kPortable ? "portable" : p == ScanPath::kSse2 ? "SSE2" : "AVX2";
+}
+
+// The debug log in a directory of its own: the end-of-file entry is the one
+// the reader writes.
+class ReaderPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vornex_paths_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+  }
+  void TearDown() override {
+    CloseDebugLog();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::vector<std::string> DebugEntries(const std::function<void()>& read) {
+    CloseDebugLog();
+    std::filesystem::remove(dir_ + "VORNEX.DBG");
+    RunDate date;
+    OpenDebugLog(Text(dir_), false, "10/03", date);
+    read();
+    CloseDebugLog();
+    std::ifstream in(dir_ + "VORNEX.DBG", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> entries;
+    std::size_t at = all.find("\r\n\r\n");  // after the header and its empty line
+    if (at == std::string::npos) return {"no header"};
+    for (at += 4; at < all.size();) {
+      std::size_t end = all.find("\r\n", at);
+      entries.push_back(all.substr(at, end - at));
+      at = end + 2;
+    }
+    return entries;
+  }
+
+  // Every path and feed against the plain reader.
+  void ExpectSameAsPlain(const std::string& log, const std::string& day, const std::vector<Feed>& feeds,
+                         int32_t first_count = 0) {
+    Trace want = PlainRun(log, day, first_count);
+    for (ScanPath path : Paths()) {
+      for (const Feed& feed : feeds) {
+        SCOPED_TRACE(std::string(PathName(path)) + " path, buffer " + std::to_string(feed.buffer) +
+                     ", chunks " + std::to_string(feed.chunks.size()));
+        Trace got;
+        std::vector<std::string> debug =
+            DebugEntries([&] { got = FastRun(log, day, first_count, path, feed); });
+        for (std::size_t i = 0; i < want.seen.size() && i < got.seen.size(); ++i) {
+          ASSERT_EQ(got.seen[i], want.seen[i]) << "day " << day << ", event " << i;
+        }
+        ASSERT_EQ(got.seen.size(), want.seen.size()) << "day " << day;
+        EXPECT_EQ(got.final_count, want.final_count);
+        EXPECT_EQ(debug, want.debug);
+      }
+    }
+  }
+
+  std::string dir_;
+};
+
+const std::vector<Feed> kWholeFeeds = {{std::size_t{1} << 18, {}}, {1536, {}}};
+
+// Builds logs of the nastiest kind for a block-at-a-time reader, the same for
+// a seed on every run: most lines calm (another day, nothing of note), the
+// rest full of what is hard, and when asked a code 26 near the end.
+class NastyLog {
+ public:
+  explicit NastyLog(uint64_t seed) : state_(seed) {}
+
+  std::string Make(std::size_t lines, bool with_26) {
+    std::string log;
+    const std::size_t eof_line = with_26 ? lines - 1 - Below(lines / 10 + 1) : lines;
+    for (std::size_t i = 0; i < lines; ++i) {
+      std::string line = Below(10) < 7 ? CalmLine() : NastyLine();
+      if (i == eof_line) line.insert(Below(line.size() + 1), 1, '\x1A');
+      log += line;
+      AddEnd(log);
+    }
+    if (Below(3) == 0) log += NastyLine();  // a last line without a line end
+    return log;
+  }
+
+  // The target days the tests take; 12/05 is the day of the calm lines.
+  static constexpr const char* kDays[] = {"10/03", "11/03", "10/04", "1O/03", "01/03", "12/05"};
+
+ private:
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+
+  std::string CalmLine() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,:/-";
+    std::string line = "12/05 " + Clock();
+    for (std::size_t n = 1 + Below(Below(8) == 0 ? 200 : 60); n > 0; --n)
+      line += kLetters[Below(sizeof kLetters - 1)];
+    if (Below(50) == 0) line[15 + Below(line.size() - 15)] = Below(2) == 0 ? '\0' : '\xFE';
+    return line;
+  }
+
+  std::string NastyLine() {
+    static const char* const kTexts[] = {"Human caller.",
+                                         "Returned to T-Mail with errorlevel 0",
+                                         "Returned to T-Mail",
+                                         "Human caller",
+                                         "Password error, Human caller.",
+                                         "? Password doesn't exist, Returned to T-Mail",
+                                         "Password protected session",
+                                         "\xFE Human caller.",
+                                         "\xFE Returned to T-Mail",
+                                         "\xFE Incoming call: CONNECT 33600",
+                                         "\xFE Outgoing call: 2:5020/9",
+                                         "\xFE 2:5020/1, bytes 1/2, time 0:00:19",
+                                         "Human caller. Returned to T-Mail",
+                                         "Returned to T-Mail Human caller.",
+                                         "Hu",
+                                         "T-",
+                                         "HuT-Hu",
+                                         "Waiting for calls",
+                                         "RING",
+                                         "\xFE",
+                                         "10/03 10/03 10/03",
+                                         ""};
+    std::size_t shape = Below(20);
+    std::string line;
+    if (shape == 0) {
+      line = std::string(Below(17), 'a');  // short: 0 to 16 characters
+    } else if (shape <= 2) {
+      static const std::size_t kLong[] = {254, 255, 256, 270, 510, 511, 512, 700};
+      line = Stamp() + std::string(kLong[Below(8)] - 15, 'x');
+      // Marks near the piece edges: in the first piece, across 255, in the second.
+      std::size_t at = 15 + Below(line.size() - 15);
+      std::string text = kTexts[Below(4)];
+      line.replace(at, std::min(text.size(), line.size() - at), text.substr(0, line.size() - at));
+      if (Below(2) == 0 && line.size() > 270) line.replace(255, 5, Stamp().substr(0, 5));  // a day on a piece
+    } else if (shape == 3) {
+      line = Stamp() + std::string(Below(3), ' ');  // 15 to 17 characters
+    } else {
+      line = Stamp() + std::string(Below(4) == 0 ? Below(60) : 0, '.') + kTexts[Below(std::size(kTexts))];
+    }
+    return line;
+  }
+
+  std::string Clock() {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02u:%02u:%02u ", static_cast<unsigned>(Below(24)),
+                  static_cast<unsigned>(Below(60)), static_cast<unsigned>(Below(60)));
+    return t;
+  }
+
+  std::string Stamp() {
+    std::string s = Below(10) == 0 ? std::string(kDays[Below(5)]) : "10/03";
+    if (Below(3) == 0) s = kDays[Below(3)];
+    return s + " " + Clock();
+  }
+
+  void AddEnd(std::string& log) {
+    static const char* const kEnds[] = {"\r\n", "\r\n",   "\r\n", "\r\n",    "\n",
+                                        "\r",   "\r\r\n", "\n\r", "\r\n\r\n"};
+    log += kEnds[Below(9)];
+  }
+
+  uint64_t state_;
+};
+
+// The point of the paths: the lines of other days go by inside one call.
+TEST_F(ReaderPathsTest, PassesOverTheLinesOfOtherDays) {
+  std::string log;
+  for (int i = 0; i < 20000; ++i) log += "11/03 10:15:00 Waiting for calls, RING and 2:5020/9\r\n";
+  log += "10/03 10:15:00 Human caller.\r\n" + log + "10/03 10:16:00 Returned to T-Mail\r\n";
+  const Trace want = PlainRun(log, "10/03", 0);
+  ASSERT_EQ(want.calls, 40003);  // a call for each line, and the end
+  for (ScanPath path : Paths()) {
+    SCOPED_TRACE(PathName(path));
+    Trace got = FastRun(log, "10/03", 0, path, kWholeFeeds[0]);
+    EXPECT_EQ(got.seen, want.seen);  // the two lines of the day, and 1600 counts shown
+    EXPECT_LT(got.calls, 40);        // one for each buffer of the log or so
+  }
+}
+
+TEST_F(ReaderPathsTest, EveryFixtureLogReadsAsLineByLine) {
+  std::filesystem::path cases = std::filesystem::path(__FILE__).parent_path() / "../../tests/e2e/cases";
+  ASSERT_TRUE(std::filesystem::is_directory(cases)) << cases;
+  int logs = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(cases)) {
+    if (!entry.is_regular_file() || entry.path().parent_path().string().find("/input") == std::string::npos) {
+      continue;
+    }
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Each day the log has, and one it has not.
+    std::set<std::string> days = {"00/00"};
+    for (std::size_t at = 0; at < log.size() && days.size() < 12;) {
+      if (log.size() - at >= 5) days.insert(log.substr(at, 5));
+      at = log.find_first_of("\r\n", at);
+      if (at == std::string::npos) break;
+      ++at;
+    }
+    SCOPED_TRACE(entry.path().string());
+    for (const std::string& day : days) ExpectSameAsPlain(log, day, kWholeFeeds);
+    ++logs;
+  }
+  EXPECT_GT(logs, 20);
+}
+
+TEST_F(ReaderPathsTest, GeneratedNastyLogsReadAsLineByLine) {
+  const std::vector<Feed> feeds = {
+      {std::size_t{1} << 18, {}}, {1536, {}}, {2000, {1, 7, 700, 3, 64, 2}}, {4096, {383, 384, 385, 0}}};
+  for (uint64_t seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::string log = NastyLog(seed).Make(seed < 20 ? 400 : 4000, seed % 5 == 0);
+    for (const char* day : NastyLog::kDays) ExpectSameAsPlain(log, day, feeds);
+  }
+}
+
+// The count wraps after 2^31 lines; the multiples of 25 then fall elsewhere.
+TEST_F(ReaderPathsTest, CountWrapsAsLineByLine) {
+  std::string log = NastyLog(99).Make(3000, false);
+  for (int32_t first : {INT32_MAX - 2000, INT32_MAX - 30, -26, -1}) {
+    SCOPED_TRACE("first count " + std::to_string(first));
+    for (const char* day : {"10/03", "1O/03"}) ExpectSameAsPlain(log, day, kWholeFeeds, first);
+  }
+}
+
+// Cases made by hand, each at a place where one block-at-a-time shortcut
+// could go wrong; many lines around them so the blocks are full.
+TEST_F(ReaderPathsTest, HandMadeEdgesReadAsLineByLine) {
+  auto line = [](const std::string& message) { return "11/03 10:15:00 " + message + "\r\n"; };
+  std::string filler;
+  for (int i = 0; i < 40; ++i) filler += line("Waiting for calls " + std::to_string(i));
+  // clang-format off
+  const struct {
+    const char* name;
+    std::string middle;
+  } cases[] = {
+      {"start and end of a terminal call in one block", line("Human caller.") + line("Returned to T-Mail")},
+      {"both texts in one line", line("Human caller. Returned to T-Mail") + line("Returned to T-Mail")},
+      {"an end before any start", line("Returned to T-Mail") + line("Human caller.")},
+      {"a text in the stamp is no text", "Human caller.xx" + std::string("\r\n") + line("Returned to T-Mail")},
+      {"a text split by the piece edge", "11/03 10:15:00 " + std::string(235, 'x') + "Human caller.\r\n"},
+      {"a text in the second piece", "11/03 10:15:00 " + std::string(241, 'x') + "11/03 10:15:00 Human caller.\r\n"},
+      {"the day on a second piece", "11/03 10:15:00 " + std::string(240, 'x') + "10/03 10:15:00 Human caller.\r\n"},
+      {"the day in a short line", "10/03 10:15:00\r\n10/03 10:15:00 \r\n10/03 10:15:00 X\r\n"},
+      {"many empty lines", std::string(60, '\n') + std::string(30, '\r') + std::string(20, '\r') + "\n"},
+      {"a CR LF split at a block edge", std::string(63, 'y') + "\r\n" + line("Human caller.")},
+      {"code 26 in a line of another day", line("before") + "11/03 10:15:00 \x1A" + line("never")},
+      {"code 26 in a short line", "abc\x1A"},
+      {"code 26 in the first piece of a long line", "11/03 10:15:00 " + std::string(85, 'x') + "\x1A" + std::string(300, 'y') + "\r\n"},
+      {"code 26 after the first piece", "11/03 10:15:00 " + std::string(240, 'x') + "\x1A" + std::string(30, 'y') + "\r\n"},
+      {"code 26 in the second piece", "11/03 10:15:00 " + std::string(285, 'x') + "\x1A" + std::string(300, 'y') + "\r\n"},
+      {"code 26 in the third piece", "11/03 10:15:00 " + std::string(505, 'x') + "\x1A\r\n"},
+      {"a line of the day last, without end", "10/03 10:15:00 the last line"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t shift = 0; shift < 70; shift += 23) {
+      std::string log =
+          std::string(shift, 'z') + "\r\n" + filler + c.middle + filler + line("Returned to T-Mail");
+      ExpectSameAsPlain(log, "10/03", kWholeFeeds);
+      ExpectSameAsPlain(log, "11/03", kWholeFeeds);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vornex
