@@ -15,12 +15,16 @@ struct ConsoleState {
   std::string buffer;
   std::string* capture = nullptr;
   std::chrono::steady_clock::time_point last_push{};
+  unsigned shows = 0;
   bool failed = false;
 };
 ConsoleState g_console;
 
 constexpr std::size_t kConsoleBufferLimit = 1 << 16;
 constexpr auto kShowInterval = std::chrono::milliseconds(100);
+// The clock is read on every 64th showing only: a year of log shows the
+// progress line a million times, a few hundred thousand a second.
+constexpr unsigned kShowsPerClockReading = 64;
 
 void Push() {
   ConsoleState& c = g_console;
@@ -61,6 +65,7 @@ void ConsoleLine(std::string_view bytes) {
 }
 
 void ConsoleShow() {
+  if (++g_console.shows % kShowsPerClockReading != 1) return;
   auto now = std::chrono::steady_clock::now();
   if (now - g_console.last_push >= kShowInterval) {
     g_console.last_push = now;
