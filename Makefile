@@ -95,4 +95,4 @@ test-windows: windows
 	@bash tests/install/test_windows.sh $(WINDOWS_BUILD)
 
 clean:
-	rm -rf build build-sanitize build-windows
+	rm -rf build build-sanitize build-windows build-fuzz

@@ -72,10 +72,14 @@ int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
   ClearHostError();
   int handle = NativeOpen(host_path.c_str(), flags);
 #else
+  // Not blocking while it opens: a FIFO named like the log opens at once
+  // (and reads as empty without a writer) instead of waiting for one.
+  if (how == OsOpen::kRead) flags |= O_NONBLOCK;
   int handle;
   do {
     handle = ::open(host_path.c_str(), flags | O_CLOEXEC, 0666);
   } while (handle < 0 && errno == EINTR);
+  if (handle >= 0 && how == OsOpen::kRead) fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
 #endif
   if (handle < 0) *error = LastHostError();
   return handle;
