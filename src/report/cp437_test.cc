@@ -4,23 +4,10 @@
 
 #include <string>
 
+#include "report/report_test_support.h"
+
 namespace vornex {
 namespace {
-
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 // Bytes 128 to 255 of code page 437, sixteen a row, as `iconv -f CP437 -t UTF-8`
 // renders them (the last one is a no-break space).

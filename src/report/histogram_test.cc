@@ -2,42 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "report/cp437.h"
+#include "report/report_test_support.h"
 
 namespace vornex {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A session list over records held by the caller, linked by hand.
-class Day {
- public:
-  explicit Day(const std::vector<SessionRecord>& records) : nodes_(records.size()) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      nodes_[i].Record = records[i];
-      nodes_[i].Next = i + 1 < records.size() ? &nodes_[i + 1] : nullptr;
-    }
-    if (!nodes_.empty()) {
-      list.SessionHead = &nodes_.front();
-      list.SessionTail = &nodes_.back();
-    }
-  }
-  Day(const Day&) = delete;
-  Day& operator=(const Day&) = delete;
-  SessionList list;
-
- private:
-  std::vector<SessionNode> nodes_;
-};
 
 SessionRecord Session(uint8_t direction, int start_hour, int start_minute, int end_hour, int end_minute,
                       int32_t duration) {
@@ -51,26 +26,6 @@ SessionRecord Session(uint8_t direction, int start_hour, int start_minute, int e
   r.EndMinute = static_cast<uint8_t>(end_minute);
   r.Duration = duration;
   return r;
-}
-
-// Code page 437 bytes as UTF-8, the diamond of byte 4 included.
-std::string Glyphs(std::string_view cp437) {
-  std::string out;
-  for (char ch : cp437) {
-    auto b = static_cast<unsigned char>(ch);
-    char32_t c = b == 4 ? kDiamond : b < 0x80 ? char32_t{b} : kCp437High[b - 0x80];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 std::string Repeat(const std::string& glyph, int count) {
@@ -97,40 +52,21 @@ struct Histogram {
   std::string Panel(int line) const { return Glyphs(lines[static_cast<std::size_t>(line - 1)].substr(57)); }
 };
 
-class HistogramTest : public ::testing::Test {
+class HistogramTest : public ReportFolderTest {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("vornex-histogram-" + std::to_string(random()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Histogram Make(const std::vector<SessionRecord>& records, const char* target_date = "05/03",
                  uint16_t year = 1996) {
     Day day(records);
     Report report;
-    CreateReport(report, Text(dir_.string() + "/"), "T-MAIL");
+    CreateReport(report, Folder(), "T-MAIL");
     Histogram h;
     MakeUsageHistogram(report, day.list, target_date, year, h.busyPercent, h.busySeconds);
     CloseReport(report);
-
-    std::ifstream in(dir_ / "T-MAIL.VRX", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-      std::size_t end = bytes.find("\r\n", start);
-      EXPECT_NE(end, std::string::npos) << "the report does not end with a line end";
-      if (end == std::string::npos) break;
-      h.lines.push_back(bytes.substr(start, end - start));
-      start = end + 2;
-    }
+    h.lines = ReadLines(dir_ / "T-MAIL.VRX", true);
     EXPECT_EQ(h.lines.size(), 19u);
     h.lines.resize(19);
     return h;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(HistogramTest, OneIncomingSessionFromTenToTenFortyFive) {

@@ -2,40 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "report/cp437.h"
+#include "report/report_test_support.h"
 
 namespace vornex {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A session list over records held by the caller, linked by hand.
-class Day {
- public:
-  explicit Day(const std::vector<SessionRecord>& records) : nodes_(records.size()) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      nodes_[i].Record = records[i];
-      nodes_[i].Next = i + 1 < records.size() ? &nodes_[i + 1] : nullptr;
-    }
-    if (!nodes_.empty()) {
-      list.SessionHead = &nodes_.front();
-      list.SessionTail = &nodes_.back();
-    }
-  }
-  Day(const Day&) = delete;
-  Day& operator=(const Day&) = delete;
-  SessionList list;
-
- private:
-  std::vector<SessionNode> nodes_;
-};
 
 SessionRecord Mail(uint8_t direction, NodeAddress address, uint8_t password, int32_t received, int32_t sent,
                    int32_t duration, const char* start = "12:00", const char* end = "12:10") {
@@ -58,63 +33,21 @@ SessionRecord Terminal(int32_t duration, const char* start = "10:15", const char
   return Mail(HumanCaller, UndefinedAddress, NotReported, 0, 0, duration, start, end);
 }
 
-// Code page 437 bytes as UTF-8.
-std::string Glyphs(std::string_view cp437) {
-  std::string out;
-  for (char ch : cp437) {
-    auto b = static_cast<unsigned char>(ch);
-    char32_t c = b < 0x80 ? char32_t{b} : kCp437High[b - 0x80];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 const NodeAddress k123{1, 2, 3, 0};
 const NodeAddress k1234{1, 2, 3, 4};
 
-class SessionsListTest : public ::testing::Test {
+class SessionsListTest : public ReportFolderTest {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("vornex-sessions-" + std::to_string(random()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // The section's lines as UTF-8, without their CR LF, read from the disk
   // before the report is closed: the section commits what it writes.
   std::vector<std::string> Make(const std::vector<SessionRecord>& records, uint16_t count_before = 0) {
     Day day(records);
     Report report;
-    CreateReport(report, Text(dir_.string() + "/"), "T-MAIL");
+    CreateReport(report, Folder(), "T-MAIL");
     count = count_before;
     MakeSessionsList(report, day.list, count);
-    std::vector<std::string> lines = ReadLines();
+    std::vector<std::string> lines = ReadLines(dir_ / "T-MAIL.VRX");
     CloseReport(report);
-    return lines;
-  }
-
-  std::vector<std::string> ReadLines() {
-    std::ifstream in(dir_ / "T-MAIL.VRX", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-      std::size_t end = bytes.find("\r\n", start);
-      EXPECT_NE(end, std::string::npos) << "the section does not end with a line end";
-      if (end == std::string::npos) break;
-      lines.push_back(Glyphs(bytes.substr(start, end - start)));
-      start = end + 2;
-    }
     return lines;
   }
 
@@ -130,7 +63,6 @@ class SessionsListTest : public ::testing::Test {
     return lines.size() < 3 ? "" : lines[lines.size() - 3];
   }
 
-  fs::path dir_;
   uint16_t count = 0;
 };
 
