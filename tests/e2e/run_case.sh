@@ -99,9 +99,15 @@ mapfile -t args <"$case_dir/args"
 
 # The run. faketime's preload comes before any sanitizer runtime; tell ASan not to mind.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-(cd "$run" && exec timeout "${VORNEX_E2E_TIMEOUT:-120}" faketime "$today 12:00:00" \
-  "$program" ${args[@]+"${args[@]}"} </dev/null >"$work/stdout" 2>"$work/stderr")
-got_status=$?
+# faketime names a semaphore after its own process number; one left behind by a
+# killed run with the same number makes it refuse to start, before the program
+# runs (and before anything in the folder changed). Then it is simply made again.
+for _ in 1 2 3; do
+  (cd "$run" && exec timeout "${VORNEX_E2E_TIMEOUT:-120}" faketime "$today 12:00:00" \
+    "$program" ${args[@]+"${args[@]}"} </dev/null >"$work/stdout" 2>"$work/stderr")
+  got_status=$?
+  grep -q '^faketime: sem_open' "$work/stderr" || break
+done
 
 failed=0
 fail() {
