@@ -32,15 +32,7 @@ protected=$(absolute "$2") && [ -x "$protected" ] || die "program not executable
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-faults.XXXXXX") || die "mktemp failed"
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-check() {  # description, expected, actual
-  if [ "$2" = "$3" ]; then
-    printf 'ok   %s\n' "$1"
-  else
-    failures=$((failures + 1))
-    printf 'FAIL %s\n     expected: %s\n     actual:   %s\n' "$1" "$2" "$3"
-  fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 banner_line='VORNEX 1.00.007 Beta -- T-Mail Log Analyser & Statistics Generator'
 debug_header_start='------ Vornex 1.00.007 Debug log of 05/03 generated at '

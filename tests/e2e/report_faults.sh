@@ -28,15 +28,7 @@ esac
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-faults.XXXXXX") || die "mktemp failed"
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-check() {  # description, expected, actual
-  if [ "$2" = "$3" ]; then
-    printf 'ok   %s\n' "$1"
-  else
-    failures=$((failures + 1))
-    printf 'FAIL %s\n     expected: %s\n     actual:   %s\n' "$1" "$2" "$3"
-  fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # A day of 300 mail sessions with 300 remote nodes: the sessions list and the
 # links statistics get 300 rows each, about 48 KB of report in all.
