@@ -227,8 +227,9 @@ void CheckRun(const std::vector<std::string>& arguments) {
       auto sessions = g_fixture.sessions.find(day);
       int want_sessions = sessions == g_fixture.sessions.end() ? 0 : sessions->second;
       int want_links = sessions == g_fixture.sessions.end() ? 0 : g_fixture.links[day];
-      if (console.sessions && int{console.session_count} != want_sessions) Fault("sessions of " + day);
-      if (console.links && int{console.link_count} != want_links) Fault("links of " + day);
+      if (console.sessions && static_cast<int64_t>(console.session_count) != want_sessions)
+        Fault("sessions of " + day);
+      if (console.links && static_cast<int64_t>(console.link_count) != want_links) Fault("links of " + day);
     }
   }
 

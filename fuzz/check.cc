@@ -441,8 +441,7 @@ std::string CheckSessions(ReportLines& lines, ReportFacts& facts, std::vector<Se
       !Cells(totals.substr(0, totals.size() - 1), cells) || cells.size() != 4) {
     return AtLine(lines, Quote("sessions totals row", totals));
   }
-  std::string label =
-      " Total ....... " + RightAligned(std::to_string(rows.size() % 65536), 5) + std::string(15, ' ');
+  std::string label = " Total ....... " + RightAligned(std::to_string(rows.size()), 5) + std::string(15, ' ');
   int32_t shown_duration = 0, shown_received = 0, shown_sent = 0;
   if (cells[0] != label) return AtLine(lines, Quote("sessions count does not match the rows", totals));
   if (!TimeCell(cells[1], shown_duration) || shown_duration != duration) {
@@ -546,7 +545,7 @@ std::string CheckLinks(ReportLines& lines, const std::vector<SessionRow>* sessio
   std::string_view totals = lines.Take();
   std::vector<std::string_view> cells;
   if (!Cells(totals, cells) || cells.size() != 6) return AtLine(lines, Quote("links totals row", totals));
-  if (cells[0] != " Total ....... " + RightAligned(std::to_string(facts.link_rows % 65536), 5) + " ") {
+  if (cells[0] != " Total ....... " + RightAligned(std::to_string(facts.link_rows), 5) + " ") {
     return AtLine(lines, Quote("links count does not match the rows", totals));
   }
   int32_t online = 0, received = 0, sent = 0;
@@ -709,7 +708,7 @@ std::string CheckConsole(std::string_view console, const std::string& fatal_mess
   struct Section {
     std::string_view label;
     bool* on;
-    uint16_t* value;
+    uint32_t* value;
     bool percent;
   };
   Section sections[] = {{"   Busy line  : ", &facts.histogram, &facts.busy_percent, true},
@@ -721,9 +720,9 @@ std::string CheckConsole(std::string_view console, const std::string& fatal_mess
     *s.on = true;
     if (cut()) return "";
     uint64_t v = 0;
-    if (!c.Number(65535, v) || (s.percent && !c.Take("%")) || !c.Take("\n"))
+    if (!c.Number(s.percent ? 65535 : 4294967295u, v) || (s.percent && !c.Take("%")) || !c.Take("\n"))
       return Quote("section line", c.rest());
-    *s.value = static_cast<uint16_t>(v);
+    *s.value = static_cast<uint32_t>(v);
   }
   if (cut()) return "";
   if (!c.Take("\n") || !c.AtEnd()) return Quote("end of the console", c.rest());
@@ -749,11 +748,11 @@ std::string CheckReport(std::string_view report, const ConsoleFacts& console, Re
   std::vector<SessionRow> rows;
   if (console.sessions) {
     if (!(fault = CheckSessions(lines, facts, rows)).empty()) return fault;
-    if (facts.session_rows % 65536 != console.session_count) return "console session count is not the rows'";
+    if (facts.session_rows != console.session_count) return "console session count is not the rows'";
   }
   if (console.links) {
     if (!(fault = CheckLinks(lines, console.sessions ? &rows : nullptr, facts)).empty()) return fault;
-    if (facts.link_rows % 65536 != console.link_count) return "console link count is not the rows'";
+    if (facts.link_rows != console.link_count) return "console link count is not the rows'";
   }
   if (console.histogram || console.sessions || console.links) {
     if (!(fault = CheckFooter(lines, console)).empty()) return fault;
@@ -941,7 +940,7 @@ std::string CheckDebugBlock(std::string_view block, const ConsoleFacts& console,
   if (i == all.size()) return complete ? "debug log has no closing empty line" : "";
   if (!all[i].empty() || i + 1 != all.size()) return at(i, "after the closing empty line", all[i]);
   if (!complete) return "a fatal stop after the run's last debug entry";
-  if (console.sessions && facts.session_entries % 65536 != console.session_count) {
+  if (console.sessions && facts.session_entries != console.session_count) {
     return "debug entries of sessions are not the sessions listed";
   }
   if (report != nullptr && console.links) {

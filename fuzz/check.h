@@ -26,9 +26,9 @@ struct ConsoleFacts {
   bool sessions = false;
   bool links = false;
   int64_t lines = -1;  // the final "Processing" count
-  uint16_t busy_percent = 0;
-  uint16_t session_count = 0;
-  uint16_t link_count = 0;
+  uint32_t busy_percent = 0;
+  uint32_t session_count = 0;
+  uint32_t link_count = 0;
 };
 
 // The console of one run. fatal_message is the fatal stop's message when the

@@ -95,6 +95,8 @@ Text PadWithZeros(const Text& digits, uint8_t width) {
 
 Text WordToText(uint16_t value) { return UnsignedDigits(value); }
 
+Text CountToText(uint32_t value) { return UnsignedDigits(value); }
+
 Text LongToText(int32_t value) {
   if (value >= 0) return UnsignedDigits(static_cast<uint32_t>(value));
   return Text("-").Append(UnsignedDigits(0u - static_cast<uint32_t>(value)));
@@ -105,9 +107,13 @@ Text ZeroPadByte(uint8_t value, uint8_t width) { return PadWithZeros(UnsignedDig
 Text ZeroPadLong(int32_t value, uint8_t width) { return PadWithZeros(LongToText(value), width); }
 
 int32_t DurationToSeconds(std::string_view text) {
-  int32_t hours = ReadByteField(text, 1, 1);
-  int32_t minutes = ReadByteField(text, 3, 2);
-  int32_t seconds = ReadByteField(text, 6, 2);
+  // A session of ten hours or more has two hour digits, and everything after
+  // them stands one place further on.
+  auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  std::size_t wide = digit(0) && digit(1) && text.size() > 2 && text[2] == ':' ? 1 : 0;
+  int32_t hours = ReadByteField(text, 1, 1 + wide);
+  int32_t minutes = ReadByteField(text, 3 + wide, 2);
+  int32_t seconds = ReadByteField(text, 6 + wide, 2);
   return hours * 3600 + minutes * 60 + seconds;
 }
 

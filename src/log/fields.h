@@ -17,7 +17,7 @@ class Text {
   static constexpr std::size_t kMax = 255;
 
   Text() = default;
-  Text(std::string_view s) { Append(s); }  // NOLINT: texts convert freely
+  Text(std::string_view s) { Append(s); }             // NOLINT: texts convert freely
   Text(const char* s) : Text(std::string_view(s)) {}  // NOLINT
 
   std::size_t size() const { return length_; }
@@ -64,10 +64,13 @@ int32_t TextToNumber(std::string_view text, bool* ok = nullptr);
 // The low 8 bits of the number in the field at pos of length len.
 uint8_t ReadByteField(std::string_view text, std::size_t pos, std::size_t len);
 Text WordToText(uint16_t value);
+// A 32-bit count, unsigned.
+Text CountToText(uint32_t value);
 Text LongToText(int32_t value);
 Text ZeroPadByte(uint8_t value, uint8_t width);
 Text ZeroPadLong(int32_t value, uint8_t width);
-// h:mm:ss read by its fixed positions 1, 3-4 and 6-7.
+// h:mm:ss read by its fixed positions 1, 3-4 and 6-7; hh:mm:ss (two digits
+// and a colon first) by 1-2, 4-5 and 7-8.
 int32_t DurationToSeconds(std::string_view text);
 // Hours right-aligned in two places, then :mm:ss. A negative total has its
 // sign in front of the hours.

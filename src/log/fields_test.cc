@@ -162,7 +162,7 @@ TEST(NumberTextTest, ZeroPadLongToTheWidestWidthFillsAWholeText) {
   EXPECT_EQ(text.view(), std::string(254, '0') + "1");
 }
 
-TEST(DurationToSecondsTest, ReadsOneHourDigitAndTwoMinuteAndSecondDigits) {
+TEST(DurationToSecondsTest, ReadsOneOrTwoHourDigitsAndTwoMinuteAndSecondDigits) {
   // clang-format off
   const struct {
     const char* text;
@@ -171,7 +171,19 @@ TEST(DurationToSecondsTest, ReadsOneHourDigitAndTwoMinuteAndSecondDigits) {
       {"0:01:23", 83},
       {"9:59:59", 9 * 3600 + 59 * 60 + 59},
       {"0:00:00", 0},
-      {"10:00:00", 3600},  // hour 1, then ":0" and "0:" are no numbers
+      // Two digits and a colon: two hour digits, everything one place on.
+      {"10:00:00", 36000},
+      {"12:34:56", 45296},
+      {"23:59:59", 86399},
+      {"99:99:99", 99 * 3600 + 99 * 60 + 99},
+      {"10:00:00 and more", 36000},
+      {"10:0", 36000},
+      {"10:", 36000},
+      {"10", 3600},        // no colon after the two digits: the fixed places
+      {"10x00:00", 3600},  // hour 1, then "x0" and "0:" are no numbers
+      {"1a:00:00", 3600},
+      {" 1: 2: 3", 0},
+      {"1:99:99", 3600 + 99 * 60 + 99},
       {"0:02:41", 161},
       {"0:01:23 and more", 83},  // nothing after position 7 is examined
       {"0x01x23", 83},           // nor the separators

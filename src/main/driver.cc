@@ -19,7 +19,8 @@ namespace vornex {
 namespace {
 
 constexpr std::string_view kBell3 = "\a\a\a";
-constexpr std::string_view kNotice = "Copyright (c) 2026 the Vornex team. Free software under the MIT License.";
+constexpr std::string_view kNotice =
+    "Copyright (c) 2026 the Vornex team. Free software under the MIT License.";
 
 void Banner() {
   ConsoleLine(Text("VORNEX ") + kVersion + " Beta -- T-Mail Log Analyser & Statistics Generator");
@@ -237,7 +238,8 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     ConsoleFlush();
     uint16_t busy_percent = 0;
     int32_t busy_seconds = 0;
-    MakeUsageHistogram(report, sessions, target_date, run_date.Year, busy_percent, busy_seconds);
+    uint16_t year = ReportedYear(target_date, run_date.Year, run_date.Month, run_date.Day);
+    MakeUsageHistogram(report, sessions, target_date, year, busy_percent, busy_seconds);
     WriteDebugLine(Text("       = Phone line was busy ") + WordToText(busy_percent) + "% of a time");
     ConsoleLine(WordToText(busy_percent) + "%");
     if (busy_seconds <= 0) exit_code = kExitNoBusyTime;
@@ -246,24 +248,25 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     WriteDebugLine("       > Making sessions statistics ...");
     ConsoleWrite("   Sessions   : ");
     ConsoleFlush();
-    uint16_t session_count = 0;
+    uint32_t session_count = 0;
     MakeSessionsList(report, sessions, session_count);
-    WriteDebugLine(Text("       = Total sessions processed: ") + WordToText(session_count));
-    ConsoleLine(WordToText(session_count));
+    WriteDebugLine(Text("       = Total sessions processed: ") + CountToText(session_count));
+    ConsoleLine(CountToText(session_count));
     if (session_count == 0) exit_code = kExitNoSessions;
   }
   if (options.LinksOn) {
     WriteDebugLine("       > Making links statistics ...");
     ConsoleWrite("   Links      : ");
     ConsoleFlush();
-    uint16_t link_count = 0;
+    uint32_t link_count = 0;
     MakeLinksStatistics(report, sessions, link_count);
-    WriteDebugLine(Text("       = Total links processed: ") + WordToText(link_count));
-    ConsoleLine(WordToText(link_count));
+    WriteDebugLine(Text("       = Total links processed: ") + CountToText(link_count));
+    ConsoleLine(CountToText(link_count));
     if (link_count == 0) exit_code = kExitNoLinks;
   }
 
-  if (options.HistogramOn || options.SessionsOn || options.LinksOn) WriteReportFooter(report, options, run_date);
+  if (options.HistogramOn || options.SessionsOn || options.LinksOn)
+    WriteReportFooter(report, options, run_date);
   CloseReport(report);
   ConsoleLine("");
   WriteDebugLine("");

@@ -63,7 +63,18 @@ int32_t DayPercent(int32_t seconds) {
   return static_cast<int32_t>(q);
 }
 
-void MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date, uint16_t run_year,
+uint16_t ReportedYear(const Text& target_date, uint16_t year, uint16_t month, uint16_t day) {
+  std::string_view t = target_date.view();
+  auto digit = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9'; };
+  if (t.size() != 5 || !digit(0) || !digit(1) || t[2] != '/' || !digit(3) || !digit(4)) return year;
+  int target_day = (t[0] - '0') * 10 + (t[1] - '0');
+  int target_month = (t[3] - '0') * 10 + (t[4] - '0');
+  if (target_day < 1 || target_day > 31 || target_month < 1 || target_month > 12) return year;
+  bool later_in_year = target_month > month || (target_month == month && target_day > day);
+  return later_in_year ? static_cast<uint16_t>(year - 1) : year;
+}
+
+void MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date, uint16_t year,
                         uint16_t& busyPercent, int32_t& busySeconds) {
   uint16_t slots[3][kSlots] = {};
   int32_t totals[3] = {0, 0, 0};
@@ -94,8 +105,8 @@ void MakeUsageHistogram(Report& report, const SessionList& list, const Text& tar
 
   Sheet sheet;
   for (int line = 0; line < kLines; ++line) {
-    std::memcpy(sheet[static_cast<std::size_t>(line)].data(), kHistogramTemplate[static_cast<std::size_t>(line)].bytes,
-                kWidth);
+    std::memcpy(sheet[static_cast<std::size_t>(line)].data(),
+                kHistogramTemplate[static_cast<std::size_t>(line)].bytes, kWidth);
   }
 
   for (int i = 0; i < kSlots; ++i) {
@@ -113,7 +124,10 @@ void MakeUsageHistogram(Report& report, const SessionList& list, const Text& tar
     }
   }
 
-  Put(sheet, 2, 63, target_date + "/" + ZeroPadByte(static_cast<uint8_t>(run_year % 100), 2));
+  // The label has eight places; a target day of more than five characters
+  // (a day of three digits) keeps its first eight.
+  Text label = target_date + "/" + ZeroPadByte(static_cast<uint8_t>(year % 100), 2);
+  Put(sheet, 2, 63, Copy(label, 1, 8));
   const int32_t shown[4] = {all, totals[Incoming], totals[HumanCaller], totals[Outgoing]};
   for (int k = 0; k < 4; ++k) {
     Put(sheet, 4 + 4 * k, 66, Copy(SecondsToTimeText(shown[k]), 1, 8));

@@ -12,8 +12,15 @@
 
 namespace vornex {
 
-void MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date, uint16_t run_year,
+// year is that of the day reported (ReportedYear); the date label shows its
+// last two digits after the target day.
+void MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date, uint16_t year,
                         uint16_t& busyPercent, int32_t& busySeconds);
+
+// The year of the day reported, from the date of the run: one less when the
+// target day is a real day and month (dd/mm, day 1-31, month 1-12) that comes
+// after the run's day in the year, so that the day lies in the year before.
+uint16_t ReportedYear(const Text& target_date, uint16_t year, uint16_t month, uint16_t day);
 
 // Share of the 86,400 seconds of a day in whole percent, halves away from zero.
 int32_t DayPercent(int32_t seconds);

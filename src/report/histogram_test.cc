@@ -13,7 +13,6 @@
 namespace vornex {
 namespace {
 
-
 SessionRecord Session(uint8_t direction, int start_hour, int start_minute, int end_hour, int end_minute,
                       int32_t duration) {
   SessionRecord r;
@@ -275,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                   60681}),
     [](const ::testing::TestParamInfo<PanelCase>& param) { return std::string(param.param.name); });
 
-TEST_F(HistogramTest, DateFieldIsTheTargetDayAndTheYearOfTheRun) {
+TEST_F(HistogramTest, DateFieldIsTheTargetDayAndTheYearGiven) {
   struct Case {
     const char* target;
     uint16_t year;
@@ -286,11 +285,38 @@ TEST_F(HistogramTest, DateFieldIsTheTargetDayAndTheYearOfTheRun) {
       {"07/03", 1999, "║ ♦  07/03/99  ♦ ║"},
       {"31/12", 2000, "║ ♦  31/12/00  ♦ ║"},
       {"00/12", 1995, "║ ♦  00/12/95  ♦ ║"},
+      // A target day of six characters keeps the label to its eight places.
+      {"255/03", 2026, "║ ♦  255/03/2  ♦ ║"},
   };
   for (const Case& c : cases) {
     Histogram h = Make({}, c.target, c.year);
     EXPECT_EQ(h.Panel(2), c.panel) << c.target << " " << c.year;
     EXPECT_EQ(h.lines[1][59], '\x04');
+  }
+}
+
+TEST(ReportedYearTest, TheYearOfTheDayReported) {
+  struct Case {
+    const char* target;
+    uint16_t year, month, day;
+    uint16_t reported;
+  };
+  const Case cases[] = {
+      {"05/03", 2005, 1, 1, 2004},    // -T05/03 on 1 January 2005
+      {"31/12", 1996, 1, 1, 1995},    // -1 -D+ on 1 January 1996 (the clock read again)
+      {"31/12", 1995, 12, 31, 1995},  // -1 on 1 January 1996 (the date stepped back)
+      {"22/12", 2027, 1, 5, 2026},   {"14/03", 2026, 12, 23, 2026},
+      {"23/12", 2026, 12, 23, 2026},  // the day of the run itself
+      {"24/12", 2026, 12, 23, 2025}, {"22/12", 2026, 12, 23, 2026},
+      {"01/01", 2000, 1, 1, 2000},   {"31/02", 2005, 2, 28, 2004},  // day 1-31 and month 1-12 are enough
+      {"00/12", 1999, 3, 6, 1999},                                  // no such day: the year of the run
+      {"32/01", 1999, 1, 1, 1999},   {"05/13", 1999, 1, 1, 1999},
+      {"05/00", 1999, 1, 1, 1999},   {"255/03", 1999, 1, 1, 1999},
+      {"5/3", 1999, 1, 1, 1999},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReportedYear(c.target, c.year, c.month, c.day), c.reported)
+        << c.target << " on " << c.year << "-" << c.month << "-" << c.day;
   }
 }
 

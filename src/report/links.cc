@@ -12,10 +12,14 @@ namespace vornex {
 namespace {
 
 constexpr auto kTop = Cp437("╔═══╤═════════════════╤═════════╤════════════════════╤════════════════════╗");
-constexpr auto kHeading1 = Cp437("║Pwd│   Station       │ On-Line │    Bytes     Bytes │        CPS         ║");
-constexpr auto kHeading2 = Cp437("║   │                 │ (total) │    rcvd      sent  │ Min. │ Max. │ Avg. ║");
-constexpr auto kHeadingEnd = Cp437("╠═══╪═════════════════╪═════════╪════════════════════╪══════╪══════╪══════╣");
-constexpr auto kAboveTotals = Cp437("╟───┴─────────────────┼─────────┼────────────────────┼──────┼──────┼──────╢");
+constexpr auto kHeading1 =
+    Cp437("║Pwd│   Station       │ On-Line │    Bytes     Bytes │        CPS         ║");
+constexpr auto kHeading2 =
+    Cp437("║   │                 │ (total) │    rcvd      sent  │ Min. │ Max. │ Avg. ║");
+constexpr auto kHeadingEnd =
+    Cp437("╠═══╪═════════════════╪═════════╪════════════════════╪══════╪══════╪══════╣");
+constexpr auto kAboveTotals =
+    Cp437("╟───┴─────────────────┼─────────┼────────────────────┼──────┼──────┼──────╢");
 constexpr auto kBottom = Cp437("╚═════════════════════╧═════════╧════════════════════╧══════╧══════╧══════╝");
 constexpr auto kProtectedStart = Cp437("║ * │ ");
 constexpr auto kNoPasswordStart = Cp437("║ ! │ ");
@@ -30,10 +34,11 @@ constexpr uint16_t kNoRate = 65535;
 
 uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }
 
-
 bool HasTraffic(const SessionRecord& r) { return r.BytesReceived > 0 || r.BytesSent > 0; }
 
-Text Rate(uint16_t rate, uint16_t blank_value) { return rate == blank_value ? Text("    ") : NumberField(rate, 4); }
+Text Rate(uint16_t rate, uint16_t blank_value) {
+  return rate == blank_value ? Text("    ") : NumberField(rate, 4);
+}
 
 // The average over seconds with traffic, as 16 bits; blank when there is none.
 Text AverageRate(int32_t bytes, int32_t seconds) {
@@ -102,7 +107,7 @@ LinkRecord* FindOrAddLink(LinkRecord*& head, uint16_t zone, uint16_t net, uint16
   return link;
 }
 
-void MakeLinksStatistics(Report& report, const SessionList& list, uint16_t& LinkCount) {
+void MakeLinksStatistics(Report& report, const SessionList& list, uint32_t& LinkCount) {
   LinkRecord* head = nullptr;
   int32_t online = 0, received = 0, sent = 0, traffic_seconds = 0;
   uint16_t lowest = kNoRate, highest = 0;
@@ -142,12 +147,12 @@ void MakeLinksStatistics(Report& report, const SessionList& list, uint16_t& Link
   CommitReport(report);
   for (const LinkRecord* link = head; link != nullptr; link = link->Next) {
     WriteReportLine(report, Row(*link));
-    LinkCount = static_cast<uint16_t>(LinkCount + 1);
+    ++LinkCount;
   }
   WriteReportLine(report, kAboveTotals);
   CommitReport(report);
 
-  Text totals = Text(kTotalsStart.view()) + RightAligned(WordToText(LinkCount), 5);
+  Text totals = Text(kTotalsStart.view()) + RightAligned(CountToText(LinkCount), 5);
   totals.Append(kBarBefore).Append(SecondsToTimeText(online)).Append(kBar);
   totals.Append(NumberField(received, 8)).Append("  ").Append(NumberField(sent, 8));
   totals.Append(kBar).Append(Rate(lowest, kNoRate));

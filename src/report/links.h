@@ -29,7 +29,7 @@ LinkRecord* FindOrAddLink(LinkRecord*& head, uint16_t zone, uint16_t net, uint16
 // Bytes per second of one session, as 16 bits; 0 without a duration.
 uint16_t SessionRate(const SessionRecord& r);
 
-void MakeLinksStatistics(Report& report, const SessionList& list, uint16_t& LinkCount);
+void MakeLinksStatistics(Report& report, const SessionList& list, uint32_t& LinkCount);
 
 }  // namespace vornex
 

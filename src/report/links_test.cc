@@ -14,7 +14,6 @@
 namespace vornex {
 namespace {
 
-
 SessionRecord Mail(uint8_t direction, NodeAddress address, uint8_t password, int32_t received, int32_t sent,
                    int32_t duration) {
   SessionRecord r;
@@ -78,7 +77,7 @@ class LinksTest : public ReportFolderTest {
 
   // The section's lines as UTF-8, read from the disk before the report is
   // closed: the section commits what it writes.
-  std::vector<std::string> Make(const std::vector<SessionRecord>& records, uint16_t count_before = 0) {
+  std::vector<std::string> Make(const std::vector<SessionRecord>& records, uint32_t count_before = 0) {
     Day day(records);
     Report report;
     CreateReport(report, Folder(), "T-MAIL");
@@ -109,7 +108,7 @@ class LinksTest : public ReportFolderTest {
     return std::vector<std::string>(lines.begin() + 2, lines.end());
   }
 
-  uint16_t count = 0;
+  uint32_t count = 0;
 };
 
 TEST_F(LinksTest, FourSessionsTwoLinksWholeSection) {
@@ -283,11 +282,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RowsCase>& param) { return std::string(param.param.name); });
 
 TEST_F(LinksTest, LinkCountGrowsByTheRowsWritten) {
-  std::vector<std::string> lines = Make({In(k123), In(k1234), In(k123)}, 40000);
-  EXPECT_EQ(count, 40002);
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[lines.size() - 3].substr(0, std::string("║ Total ....... 40002 │").size()),
-            "║ Total ....... 40002 │");
+  struct Case {
+    uint32_t before;
+    uint32_t after;
+    const char* totals_start;
+  };
+  // Past 16 bits the count goes on and widens its field.
+  const Case cases[] = {{40000, 40002, "║ Total ....... 40002 │"},
+                        {65534, 65536, "║ Total ....... 65536 │"},
+                        {99999, 100001, "║ Total ....... 100001 │"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = Make({In(k123), In(k1234), In(k123)}, c.before);
+    EXPECT_EQ(count, c.after) << c.before;
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3].substr(0, std::string(c.totals_start).size()), c.totals_start)
+        << c.before;
+  }
 }
 
 // One debug line per new link, in the order the addresses first occur, with

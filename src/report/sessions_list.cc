@@ -7,10 +7,14 @@ namespace vornex {
 namespace {
 
 constexpr auto kTop = Cp437("╔═════════════╤═════════════════════╤═════════╤════════════════════╤══════╗");
-constexpr auto kHeading1 = Cp437("║   Session   │Dir  Station      Pwd│ On-Line │    Bytes     Bytes │ CPS  ║");
-constexpr auto kHeading2 = Cp437("║ start  stop │                     │         │    rcvd      sent  │      ║");
-constexpr auto kHeadingEnd = Cp437("╠═════════════╪═════════════════════╪═════════╪════════════════════╪══════╣");
-constexpr auto kAboveTotals = Cp437("╟─────────────┴─────────────────────┼─────────┼────────────────────┼──────╢");
+constexpr auto kHeading1 =
+    Cp437("║   Session   │Dir  Station      Pwd│ On-Line │    Bytes     Bytes │ CPS  ║");
+constexpr auto kHeading2 =
+    Cp437("║ start  stop │                     │         │    rcvd      sent  │      ║");
+constexpr auto kHeadingEnd =
+    Cp437("╠═════════════╪═════════════════════╪═════════╪════════════════════╪══════╣");
+constexpr auto kAboveTotals =
+    Cp437("╟─────────────┴─────────────────────┼─────────┼────────────────────┼──────╢");
 constexpr auto kBottom = Cp437("╚═══════════════════════════════════╧═════════╧════════════════════╧══════╝");
 constexpr auto kRowStart = Cp437("║ ");
 constexpr auto kRowEnd = Cp437(" ║");
@@ -56,7 +60,7 @@ Text Row(const SessionRecord& r) {
 
 Text NumberField(int32_t value, std::size_t width) { return RightAligned(LongToText(value), width); }
 
-void MakeSessionsList(Report& report, const SessionList& list, uint16_t& SessionCount) {
+void MakeSessionsList(Report& report, const SessionList& list, uint32_t& SessionCount) {
   WriteReportLine(report, "");
   WriteReportLine(report, "                        *** Sessions Statistics ***");
   WriteReportLine(report, "");
@@ -69,7 +73,7 @@ void MakeSessionsList(Report& report, const SessionList& list, uint16_t& Session
   int32_t duration = 0, received = 0, sent = 0, traffic_seconds = 0;
   for (const SessionNode* n = list.SessionHead; n != nullptr; n = n->Next) {
     const SessionRecord& r = n->Record;
-    SessionCount = static_cast<uint16_t>(SessionCount + 1);
+    ++SessionCount;
     WriteReportLine(report, Row(r));
     duration = AddWrap(duration, r.Duration);
     received = AddWrap(received, r.BytesReceived);
@@ -80,7 +84,7 @@ void MakeSessionsList(Report& report, const SessionList& list, uint16_t& Session
 
   WriteReportLine(report, kAboveTotals);
   CommitReport(report);
-  Text totals = Text(kRowStart.view()) + "Total ....... " + RightAligned(WordToText(SessionCount), 5);
+  Text totals = Text(kRowStart.view()) + "Total ....... " + RightAligned(CountToText(SessionCount), 5);
   totals.Append("               ").Append(kBarAfter).Append(SecondsToTimeText(duration)).Append(kBar);
   totals.Append(NumberField(received, 8)).Append("  ").Append(NumberField(sent, 8)).Append(kBar);
   totals.Append(traffic_seconds > 0 ? RateField(AddWrap(received, sent), traffic_seconds) : Text("    "));

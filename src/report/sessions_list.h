@@ -10,7 +10,7 @@
 
 namespace vornex {
 
-void MakeSessionsList(Report& report, const SessionList& list, uint16_t& SessionCount);
+void MakeSessionsList(Report& report, const SessionList& list, uint32_t& SessionCount);
 
 // Right-aligned decimal fields of the tables; a longer number widens the field.
 Text NumberField(int32_t value, std::size_t width);

@@ -11,7 +11,6 @@
 namespace vornex {
 namespace {
 
-
 SessionRecord Mail(uint8_t direction, NodeAddress address, uint8_t password, int32_t received, int32_t sent,
                    int32_t duration, const char* start = "12:00", const char* end = "12:10") {
   SessionRecord r;
@@ -40,7 +39,7 @@ class SessionsListTest : public ReportFolderTest {
  protected:
   // The section's lines as UTF-8, without their CR LF, read from the disk
   // before the report is closed: the section commits what it writes.
-  std::vector<std::string> Make(const std::vector<SessionRecord>& records, uint16_t count_before = 0) {
+  std::vector<std::string> Make(const std::vector<SessionRecord>& records, uint32_t count_before = 0) {
     Day day(records);
     Report report;
     CreateReport(report, Folder(), "T-MAIL");
@@ -63,7 +62,7 @@ class SessionsListTest : public ReportFolderTest {
     return lines.size() < 3 ? "" : lines[lines.size() - 3];
   }
 
-  uint16_t count = 0;
+  uint32_t count = 0;
 };
 
 std::size_t Characters(const std::string& utf8) {
@@ -211,21 +210,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SessionsListTest, SessionCountGrowsByTheRowsWrittenAndIsNeverReset) {
   struct Case {
-    uint16_t before;
+    uint32_t before;
     std::size_t rows;
-    uint16_t after;
+    uint32_t after;
     const char* shown;
   };
-  const Case cases[] = {
-      {0, 2, 2, "    2"}, {7, 3, 10, "   10"}, {40000, 1, 40001, "40001"}, {65535, 2, 1, "    1"}};
+  const Case cases[] = {{0, 2, 2, "    2"},
+                        {7, 3, 10, "   10"},
+                        {40000, 1, 40001, "40001"},
+                        // Past 16 bits the count goes on and widens its field.
+                        {65535, 1, 65536, "65536"},
+                        {99999, 2, 100001, "100001"}};
   for (const Case& c : cases) {
     std::vector<std::string> lines =
         Make(std::vector<SessionRecord>(c.rows, Mail(Incoming, k123, Protected, 0, 0, 1)), c.before);
     EXPECT_EQ(count, c.after) << c.before;
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 3].substr(0, std::string("║ Total ....... ").size() + 5),
-              std::string("║ Total ....... ") + c.shown)
-        << c.before;
+    std::string shown = std::string("║ Total ....... ") + c.shown;
+    EXPECT_EQ(lines[lines.size() - 3].substr(0, shown.size()), shown) << c.before;
   }
 }
 

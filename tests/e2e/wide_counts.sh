@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Days of 65,536 and 65,537 sessions, one more than a 16-bit count holds: the
+# sessions list counts them all (console, debug log, totals row, exit status 0),
+# in the protected-mode build whose heap holds them.
+#
+#   wide_counts.sh PROGRAM
+#
+# Exit status: 0 when every check passes, 1 when any fails, 2 when the script cannot run.
+
+set -u
+export LC_ALL=C
+
+die() {
+  printf 'wide_counts.sh: %s\n' "$*" >&2
+  exit 2
+}
+
+[ $# -eq 1 ] || die "usage: wide_counts.sh PROGRAM"
+program=$(realpath -- "$1" 2>/dev/null) && [ -x "$program" ] || die "program not executable: $1"
+work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-counts.XXXXXX") || die "mktemp failed"
+trap 'rm -rf "$work"' EXIT
+
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
+
+# One session a second from midnight on, each with traffic, with three remote
+# nodes in turn.
+day_of() {  # sessions
+  awk -v n="$1" 'BEGIN {
+    for (i = 0; i < n; i++) {
+      t = i % 86400
+      stamp = sprintf("05/03 %02d:%02d:%02d", int(t / 3600), int(t / 60) % 60, t % 60)
+      printf "%s \376 Incoming call: CONNECT 33600\r\n", stamp
+      printf "%s \376 2:5020/%d, bytes 100/20, time 0:00:01\r\n", stamp, 1 + i % 3
+    }
+  }'
+}
+
+for sessions in 65536 65537; do
+  dir="$work/day-$sessions"
+  mkdir -p "$dir"
+  day_of "$sessions" >"$dir/T-MAIL.LOG"
+  (cd "$dir" && "$program" -T05/03 -D T-MAIL.LOG >console)
+  status=$?
+  check "$sessions sessions: exit status" 0 "$status"
+  check "$sessions sessions: console" "   Sessions   : $sessions" "$(grep -a '^   Sessions   : ' "$dir/console")"
+  check "$sessions sessions: links on the console" "   Links      : 3" "$(grep -a '^   Links      : ' "$dir/console")"
+  check "$sessions sessions: debug entry" "       = Total sessions processed: $sessions" \
+    "$(grep -a 'Total sessions processed' "$dir/VORNEX.DBG" | tr -d '\r')"
+  check "$sessions sessions: session rows" "$sessions" \
+    "$(grep -ac $'^\xba [0-9][0-9]:[0-9][0-9]-[0-9][0-9]:[0-9][0-9] \xb3 i 2:5020/' "$dir/T-MAIL.VRX")"
+  check "$sessions sessions: sessions totals row" "$sessions" \
+    "$(grep -a $'^\xba Total \\.\\.\\.\\.\\.\\.\\. ' "$dir/T-MAIL.VRX" | head -n 1 | awk '{print $4}')"
+done
+
+[ "$failures" -eq 0 ] || exit 1
