@@ -138,26 +138,17 @@ void StepBackOneDay(RunDate& date) {
   date.Day = (date.Month == 2 && IsLeapYear(date.Year)) ? 29 : kDays[date.Month <= 12 ? date.Month : 12];
 }
 
-uint16_t RunVornex(const std::vector<std::string>& arguments) {
-  Banner();
-  if (arguments.empty()) {
-    Usage();
-    ConsoleFlush();
-    return kExitUsage;
-  }
-
-  RunOptions options;
-  Text target_date;
-  Text path;
-  bool path_given = false;
+Arguments ReadArguments(const std::vector<std::string>& arguments) {
+  Arguments read;
   for (const std::string& argument : arguments) {
     Text arg(argument);
     if (arg.empty() || !BeginsKey(arg[0])) {
-      path = arg;
-      path_given = true;
+      read.path = arg;
+      read.path_given = true;
       continue;
     }
     char key = arg.size() >= 2 ? arg[1] : '\0';
+    RunOptions& options = read.options;
     switch (Upper(key)) {
       case '1':
         options.PreviousDay = true;
@@ -177,25 +168,112 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
         break;
       case 'T':
         options.DateGiven = true;
-        target_date = TargetDateOfKey(Copy(arg, 3, Text::kMax));
+        read.target_date = TargetDateOfKey(Copy(arg, 3, Text::kMax));
         break;
-      default: {
-        Text message = Text(kBell3) + "Error: Invalid key ";
-        if (arg.size() >= 2) message.Append(key);
-        ConsoleLine(message);
-        ConsoleFlush();
-        return kExitUsage;
-      }
+      default:
+        // Nothing after an invalid key is looked at.
+        read.invalid = true;
+        read.invalid_key = Copy(arg, 2, 1);
+        return read;
     }
   }
+  return read;
+}
 
-  LogPath log = NormaliseLogPath(path_given ? path.view() : std::string_view());
+namespace {
+
+// One section of the report: what the console and the debug log show around
+// it, and the exit status when it finds the day empty.
+struct SectionResult {
+  Text shown;  // the figure as the console and the debug log show it
+  bool empty = false;
+};
+
+struct SectionRun {
+  Report& report;
+  const SessionList& sessions;
+  const Text& target_date;
+  const RunDate& run_date;
+};
+
+struct Section {
+  bool RunOptions::*on;
+  const char* debug_before;
+  const char* console_label;
+  const char* debug_after;
+  const char* debug_after_end;
+  const char* console_end;
+  uint16_t empty_status;
+  SectionResult (*make)(const SectionRun& run);
+};
+
+SectionResult Histogram(const SectionRun& run) {
+  uint16_t year = ReportedYear(run.target_date, run.run_date.Year, run.run_date.Month, run.run_date.Day);
+  BusyFigures busy = MakeUsageHistogram(run.report, run.sessions, run.target_date, year);
+  return {WordToText(busy.busyPercent), busy.busySeconds <= 0};
+}
+
+SectionResult SessionsList(const SectionRun& run) {
+  uint32_t count = MakeSessionsList(run.report, run.sessions);
+  return {CountToText(count), count == 0};
+}
+
+SectionResult LinksStatistics(const SectionRun& run) {
+  uint32_t count = MakeLinksStatistics(run.report, run.sessions);
+  return {CountToText(count), count == 0};
+}
+
+// In this order; a later section that finds the day empty sets the status
+// over an earlier one.
+constexpr Section kSections[] = {
+    {&RunOptions::HistogramOn, "       > Making histogram ...",
+     "   Busy line  : ", "       = Phone line was busy ", "% of a time", "%", kExitNoBusyTime, Histogram},
+    {&RunOptions::SessionsOn, "       > Making sessions statistics ...",
+     "   Sessions   : ", "       = Total sessions processed: ", "", "", kExitNoSessions, SessionsList},
+    {&RunOptions::LinksOn, "       > Making links statistics ...",
+     "   Links      : ", "       = Total links processed: ", "", "", kExitNoLinks, LinksStatistics},
+};
+
+// The log read through, each line of the target day handed to the session
+// builder; the sessions end up in the list.
+void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions, int32_t& line_count) {
+  LogReader reader;
+  StartReader(reader, LogSource{ReadLogFile, &log_file});
+  SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
+  SessionBuilder builder;
+  EventKind kind = EndOfLog;
+  do {
+    ReadLogLine(reader, kind);
+    if (kind != EndOfLog && reader.LineDate == target_date) BuildSession(builder, sessions, reader, kind);
+    if (reader.LineCount % 25 == 0) ShowProgress(nullptr, reader.LineCount);
+  } while (kind != EndOfLog);
+  line_count = reader.LineCount;
+}
+
+}  // namespace
+
+uint16_t RunVornex(const std::vector<std::string>& arguments) {
+  Banner();
+  if (arguments.empty()) {
+    Usage();
+    ConsoleFlush();
+    return kExitUsage;
+  }
+  Arguments read = ReadArguments(arguments);
+  if (read.invalid) {
+    ConsoleLine(Text(kBell3) + "Error: Invalid key " + read.invalid_key);
+    ConsoleFlush();
+    return kExitUsage;
+  }
+  const RunOptions& options = read.options;
+
+  LogPath log = NormaliseLogPath(read.path_given ? read.path.view() : std::string_view());
   ProtectFromWriting(log.LogName);
 
   RunDate run_date;
   GetSystemDate(run_date.Year, run_date.Month, run_date.Day);
   if (options.PreviousDay) StepBackOneDay(run_date);
-  if (!options.DateGiven) target_date = DayAndMonth(run_date.Day, run_date.Month);
+  Text target_date = options.DateGiven ? read.target_date : DayAndMonth(run_date.Day, run_date.Month);
 
   if (options.DebugOn) OpenDebugLog(log.LogDir, options.DebugAppend, target_date, run_date);
 
@@ -216,53 +294,24 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     ConsoleLine(Text("   Debug info ") + (options.DebugAppend ? "+" : ":") + " " + DebugName());
   }
 
-  LogReader reader;
-  StartReader(reader, LogSource{ReadLogFile, &log_file});
-  SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
-  SessionBuilder builder;
   SessionList sessions;
-  EventKind kind = EndOfLog;
-  do {
-    ReadLogLine(reader, kind);
-    if (kind != EndOfLog && reader.LineDate == target_date) BuildSession(builder, sessions, reader, kind);
-    if (reader.LineCount % 25 == 0) ShowProgress(nullptr, reader.LineCount);
-  } while (kind != EndOfLog);
+  int32_t line_count = 0;
+  ReadLog(log_file, target_date, sessions, line_count);
   CloseInput(log_file);
-  ConsoleLine(Text("   Processing : ") + LongToText(reader.LineCount) + " lines.");
-  WriteDebugLine(ZeroPadLong(reader.LineCount, 6) + " = Total lines of log-file " + log.LogName + " read.");
+  ConsoleLine(Text("   Processing : ") + LongToText(line_count) + " lines.");
+  WriteDebugLine(ZeroPadLong(line_count, 6) + " = Total lines of log-file " + log.LogName + " read.");
 
   uint16_t exit_code = kExitNormal;
-  if (options.HistogramOn) {
-    WriteDebugLine("       > Making histogram ...");
-    ConsoleWrite("   Busy line  : ");
+  const SectionRun run{report, sessions, target_date, run_date};
+  for (const Section& section : kSections) {
+    if (!(options.*section.on)) continue;
+    WriteDebugLine(section.debug_before);
+    ConsoleWrite(section.console_label);
     ConsoleFlush();
-    uint16_t busy_percent = 0;
-    int32_t busy_seconds = 0;
-    uint16_t year = ReportedYear(target_date, run_date.Year, run_date.Month, run_date.Day);
-    MakeUsageHistogram(report, sessions, target_date, year, busy_percent, busy_seconds);
-    WriteDebugLine(Text("       = Phone line was busy ") + WordToText(busy_percent) + "% of a time");
-    ConsoleLine(WordToText(busy_percent) + "%");
-    if (busy_seconds <= 0) exit_code = kExitNoBusyTime;
-  }
-  if (options.SessionsOn) {
-    WriteDebugLine("       > Making sessions statistics ...");
-    ConsoleWrite("   Sessions   : ");
-    ConsoleFlush();
-    uint32_t session_count = 0;
-    MakeSessionsList(report, sessions, session_count);
-    WriteDebugLine(Text("       = Total sessions processed: ") + CountToText(session_count));
-    ConsoleLine(CountToText(session_count));
-    if (session_count == 0) exit_code = kExitNoSessions;
-  }
-  if (options.LinksOn) {
-    WriteDebugLine("       > Making links statistics ...");
-    ConsoleWrite("   Links      : ");
-    ConsoleFlush();
-    uint32_t link_count = 0;
-    MakeLinksStatistics(report, sessions, link_count);
-    WriteDebugLine(Text("       = Total links processed: ") + CountToText(link_count));
-    ConsoleLine(CountToText(link_count));
-    if (link_count == 0) exit_code = kExitNoLinks;
+    SectionResult result = section.make(run);
+    WriteDebugLine(Text(section.debug_after) + result.shown + section.debug_after_end);
+    ConsoleLine(result.shown + section.console_end);
+    if (result.empty) exit_code = section.empty_status;
   }
 
   if (options.HistogramOn || options.SessionsOn || options.LinksOn)

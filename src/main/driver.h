@@ -23,6 +23,17 @@ enum ExitStatus : uint16_t {
   kExitNoLinks = 5,
 };
 
+// What the command line asks for, read without looking at anything else.
+struct Arguments {
+  RunOptions options;
+  Text target_date;  // of the last -T
+  Text path;         // the last argument that is no key
+  bool path_given = false;
+  bool invalid = false;  // an invalid key: the run shows it and stops
+  Text invalid_key;      // its second character; empty for a lone "-"
+};
+Arguments ReadArguments(const std::vector<std::string>& arguments);
+
 // The whole run; returns the exit status. Fatal stops do not return.
 uint16_t RunVornex(const std::vector<std::string>& arguments);
 

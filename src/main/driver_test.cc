@@ -8,6 +8,56 @@
 namespace vornex {
 namespace {
 
+TEST(ReadArgumentsTest, OptionsPathAndInvalidKeyFromTheArgumentList) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* options;  // the flags that are on, in order H S L D A(ppend) 1 T(date given)
+    const char* target_date;
+    const char* path;     // "-" when none is given
+    const char* invalid;  // the invalid key's character, "none" when all are valid
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"t-mail.log"}, "HSL", "", "t-mail.log", "none"},
+      {{"-1"}, "HSL1", "", "-", "none"},
+      {{"-s", "-L", "-h"}, "", "", "-", "none"},
+      {{"-D"}, "HSLD", "", "-", "none"},
+      {{"-D+"}, "HSLDA", "", "-", "none"},
+      {{"-d+x"}, "HSLDA", "", "-", "none"},
+      {{"-Dx+"}, "HSLD", "", "-", "none"},      // only a "+" right after the key letter
+      {{"-D+", "-D"}, "HSLDA", "", "-", "none"},  // appending once asked stays
+      {{"-T05/03"}, "HSLT", "05/03", "-", "none"},
+      {{"-t:7/11", "-T12"}, "HSLT", "00/12", "-", "none"},  // the last -T counts
+      {{"-Sessions", "-Links"}, "H", "", "-", "none"},       // only the second character counts
+      {{"a.log", "b.log"}, "HSL", "", "b.log", "none"},      // the second path is the log
+      {{""}, "HSL", "", "", "none"},                          // an empty argument is a path
+      {{"-S", "-X", "-Q"}, "HL", "", "-", "X"},          // nothing after an invalid key counts
+      {{"-1", "-"}, "HSL1", "", "-", ""},  // a lone "-": no character to show
+      {{"-x", "c.log"}, "HSL", "", "-", "x"},
+      {{"--x"}, "HSL", "", "-", "-"},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.arguments) joined += "[" + a + "]";
+    SCOPED_TRACE(joined);
+    Arguments read = ReadArguments(c.arguments);
+    const RunOptions& o = read.options;
+    std::string on;
+    if (o.HistogramOn) on += 'H';
+    if (o.SessionsOn) on += 'S';
+    if (o.LinksOn) on += 'L';
+    if (o.DebugOn) on += 'D';
+    if (o.DebugAppend) on += 'A';
+    if (o.PreviousDay) on += '1';
+    if (o.DateGiven) on += 'T';
+    EXPECT_EQ(on, c.options);
+    EXPECT_EQ(read.target_date.view(), c.target_date);
+    EXPECT_EQ(read.path_given ? std::string(read.path.view()) : "-", c.path);
+    EXPECT_EQ(read.invalid ? std::string(read.invalid_key.view()) : "none", c.invalid);
+  }
+}
+
 TEST(TargetDateOfKeyTest, DayAndMonthFromTheRestOfTheKey) {
   // clang-format off
   const struct {

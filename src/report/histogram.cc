@@ -74,8 +74,8 @@ uint16_t ReportedYear(const Text& target_date, uint16_t year, uint16_t month, ui
   return later_in_year ? static_cast<uint16_t>(year - 1) : year;
 }
 
-void MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date, uint16_t year,
-                        uint16_t& busyPercent, int32_t& busySeconds) {
+BusyFigures MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date,
+                               uint16_t year) {
   uint16_t slots[3][kSlots] = {};
   int32_t totals[3] = {0, 0, 0};
   int32_t all = 0;
@@ -137,8 +137,10 @@ void MakeUsageHistogram(Report& report, const SessionList& list, const Text& tar
   for (const auto& line : sheet) WriteReportLine(report, std::string_view(line.data(), kWidth));
   WriteReportLine(report, "");
 
-  busySeconds = AddWrap(AddWrap(totals[Incoming], totals[HumanCaller]), totals[Outgoing]);
-  busyPercent = Low16(DayPercent(busySeconds));
+  BusyFigures busy;
+  busy.busySeconds = AddWrap(AddWrap(totals[Incoming], totals[HumanCaller]), totals[Outgoing]);
+  busy.busyPercent = Low16(DayPercent(busy.busySeconds));
+  return busy;
 }
 
 }  // namespace vornex

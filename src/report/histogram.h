@@ -14,8 +14,12 @@ namespace vornex {
 
 // year is that of the day reported (ReportedYear); the date label shows its
 // last two digits after the target day.
-void MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date, uint16_t year,
-                        uint16_t& busyPercent, int32_t& busySeconds);
+struct BusyFigures {
+  uint16_t busyPercent = 0;  // of the day, as 16 bits
+  int32_t busySeconds = 0;   // on line in all three directions
+};
+BusyFigures MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date,
+                               uint16_t year);
 
 // The year of the day reported, from the date of the run: one less when the
 // target day is a real day and month (dd/mm, day 1-31, month 1-12) that comes

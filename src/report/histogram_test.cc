@@ -59,7 +59,9 @@ class HistogramTest : public ReportFolderTest {
     Report report;
     CreateReport(report, Folder(), "T-MAIL");
     Histogram h;
-    MakeUsageHistogram(report, day.list, target_date, year, h.busyPercent, h.busySeconds);
+    BusyFigures busy = MakeUsageHistogram(report, day.list, target_date, year);
+    h.busyPercent = busy.busyPercent;
+    h.busySeconds = busy.busySeconds;
     CloseReport(report);
     h.lines = ReadLines(dir_ / "T-MAIL.VRX", true);
     EXPECT_EQ(h.lines.size(), 19u);

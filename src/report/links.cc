@@ -107,7 +107,8 @@ LinkRecord* FindOrAddLink(LinkRecord*& head, uint16_t zone, uint16_t net, uint16
   return link;
 }
 
-void MakeLinksStatistics(Report& report, const SessionList& list, uint32_t& LinkCount) {
+uint32_t MakeLinksStatistics(Report& report, const SessionList& list) {
+  uint32_t LinkCount = 0;
   LinkRecord* head = nullptr;
   int32_t online = 0, received = 0, sent = 0, traffic_seconds = 0;
   uint16_t lowest = kNoRate, highest = 0;
@@ -162,6 +163,7 @@ void MakeLinksStatistics(Report& report, const SessionList& list, uint32_t& Link
   WriteReportLine(report, kBottom);
   WriteReportLine(report, "");
   CommitReport(report);
+  return LinkCount;
 }
 
 }  // namespace vornex

@@ -29,7 +29,9 @@ LinkRecord* FindOrAddLink(LinkRecord*& head, uint16_t zone, uint16_t net, uint16
 // Bytes per second of one session, as 16 bits; 0 without a duration.
 uint16_t SessionRate(const SessionRecord& r);
 
-void MakeLinksStatistics(Report& report, const SessionList& list, uint32_t& LinkCount);
+// Builds the links from the sessions, writes the section and gives its
+// LinkCount: the link rows written.
+uint32_t MakeLinksStatistics(Report& report, const SessionList& list);
 
 }  // namespace vornex
 

@@ -77,12 +77,11 @@ class LinksTest : public ReportFolderTest {
 
   // The section's lines as UTF-8, read from the disk before the report is
   // closed: the section commits what it writes.
-  std::vector<std::string> Make(const std::vector<SessionRecord>& records, uint32_t count_before = 0) {
+  std::vector<std::string> Make(const std::vector<SessionRecord>& records) {
     Day day(records);
     Report report;
     CreateReport(report, Folder(), "T-MAIL");
-    count = count_before;
-    MakeLinksStatistics(report, day.list, count);
+    count = MakeLinksStatistics(report, day.list);
     std::vector<std::string> lines = ReadLines(dir_ / "T-MAIL.VRX");
     CloseReport(report);
     return lines;
@@ -281,23 +280,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "║ Total .......     1 │27:46:40 │ 123456789         0 │ 1234 │ 1234 │ 1234 ║"}}),
     [](const ::testing::TestParamInfo<RowsCase>& param) { return std::string(param.param.name); });
 
-TEST_F(LinksTest, LinkCountGrowsByTheRowsWritten) {
-  struct Case {
-    uint32_t before;
-    uint32_t after;
-    const char* totals_start;
-  };
-  // Past 16 bits the count goes on and widens its field.
-  const Case cases[] = {{40000, 40002, "║ Total ....... 40002 │"},
-                        {65534, 65536, "║ Total ....... 65536 │"},
-                        {99999, 100001, "║ Total ....... 100001 │"}};
-  for (const Case& c : cases) {
-    std::vector<std::string> lines = Make({In(k123), In(k1234), In(k123)}, c.before);
-    EXPECT_EQ(count, c.after) << c.before;
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[lines.size() - 3].substr(0, std::string(c.totals_start).size()), c.totals_start)
-        << c.before;
-  }
+TEST_F(LinksTest, LinkCountIsTheLinkRowsWritten) {
+  std::vector<std::string> lines = Make({In(k123), Terminal(60), In(k1234), In(k123)});
+  EXPECT_EQ(count, 2u);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines[lines.size() - 3].substr(0, std::string("║ Total .......     2 │").size()),
+            "║ Total .......     2 │");
 }
 
 // One debug line per new link, in the order the addresses first occur, with

@@ -20,7 +20,9 @@ void WriteReportFooter(Report& report, const RunOptions& options, const RunDate&
   } else {
     footer.Append("          ");
   }
-  footer.Append(std::string_view("                                               ")).Append("Vornex ").Append(kVersion);
+  footer.Append(std::string_view("                                               "))
+      .Append("Vornex ")
+      .Append(kVersion);
   WriteReportLine(report, footer);
 }
 

@@ -60,7 +60,8 @@ Text Row(const SessionRecord& r) {
 
 Text NumberField(int32_t value, std::size_t width) { return RightAligned(LongToText(value), width); }
 
-void MakeSessionsList(Report& report, const SessionList& list, uint32_t& SessionCount) {
+uint32_t MakeSessionsList(Report& report, const SessionList& list) {
+  uint32_t SessionCount = 0;
   WriteReportLine(report, "");
   WriteReportLine(report, "                        *** Sessions Statistics ***");
   WriteReportLine(report, "");
@@ -93,6 +94,7 @@ void MakeSessionsList(Report& report, const SessionList& list, uint32_t& Session
   WriteReportLine(report, kBottom);
   WriteReportLine(report, "");
   CommitReport(report);
+  return SessionCount;
 }
 
 }  // namespace vornex

@@ -10,7 +10,9 @@
 
 namespace vornex {
 
-void MakeSessionsList(Report& report, const SessionList& list, uint32_t& SessionCount);
+// Writes the section and gives its SessionCount: the rows written, terminal
+// calls included.
+uint32_t MakeSessionsList(Report& report, const SessionList& list);
 
 // Right-aligned decimal fields of the tables; a longer number widens the field.
 Text NumberField(int32_t value, std::size_t width);

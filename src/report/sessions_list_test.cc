@@ -39,12 +39,11 @@ class SessionsListTest : public ReportFolderTest {
  protected:
   // The section's lines as UTF-8, without their CR LF, read from the disk
   // before the report is closed: the section commits what it writes.
-  std::vector<std::string> Make(const std::vector<SessionRecord>& records, uint32_t count_before = 0) {
+  std::vector<std::string> Make(const std::vector<SessionRecord>& records) {
     Day day(records);
     Report report;
     CreateReport(report, Folder(), "T-MAIL");
-    count = count_before;
-    MakeSessionsList(report, day.list, count);
+    count = MakeSessionsList(report, day.list);
     std::vector<std::string> lines = ReadLines(dir_ / "T-MAIL.VRX");
     CloseReport(report);
     return lines;
@@ -208,26 +207,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "║ Total .......     2               │ 0:22:00 │        0         0 │      ║ "}),
     [](const ::testing::TestParamInfo<TotalsCase>& param) { return std::string(param.param.name); });
 
-TEST_F(SessionsListTest, SessionCountGrowsByTheRowsWrittenAndIsNeverReset) {
+TEST_F(SessionsListTest, SessionCountIsTheRowsWritten) {
   struct Case {
-    uint32_t before;
     std::size_t rows;
-    uint32_t after;
     const char* shown;
   };
-  const Case cases[] = {{0, 2, 2, "    2"},
-                        {7, 3, 10, "   10"},
-                        {40000, 1, 40001, "40001"},
-                        // Past 16 bits the count goes on and widens its field.
-                        {65535, 1, 65536, "65536"},
-                        {99999, 2, 100001, "100001"}};
+  const Case cases[] = {{0, "    0"}, {2, "    2"}, {13, "   13"}};
   for (const Case& c : cases) {
     std::vector<std::string> lines =
-        Make(std::vector<SessionRecord>(c.rows, Mail(Incoming, k123, Protected, 0, 0, 1)), c.before);
-    EXPECT_EQ(count, c.after) << c.before;
-    ASSERT_GE(lines.size(), 3u);
-    std::string shown = std::string("║ Total ....... ") + c.shown;
-    EXPECT_EQ(lines[lines.size() - 3].substr(0, shown.size()), shown) << c.before;
+        Make(std::vector<SessionRecord>(c.rows, Mail(Incoming, k123, Protected, 0, 0, 1)));
+    EXPECT_EQ(count, c.rows);
+    ASSERT_EQ(lines.size(), 11u + c.rows);
+    std::string shown = std::string("║ Total ....... ") + c.shown + " ";
+    EXPECT_EQ(lines[lines.size() - 3].substr(0, shown.size()), shown) << c.rows;
   }
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Days of 65,536 and 65,537 sessions, one more than a 16-bit count holds: the
+# Days of 65,536, 65,537 and 100,000 sessions, more than a 16-bit count holds: the
 # sessions list counts them all (console, debug log, totals row, exit status 0),
 # in the protected-mode build whose heap holds them.
 #
@@ -35,7 +35,7 @@ day_of() {  # sessions
   }'
 }
 
-for sessions in 65536 65537; do
+for sessions in 65536 65537 100000; do
   dir="$work/day-$sessions"
   mkdir -p "$dir"
   day_of "$sessions" >"$dir/T-MAIL.LOG"
