@@ -3,9 +3,8 @@
 namespace vornex {
 
 namespace {
-uint16_t Low16(std::string_view text) {
-  return static_cast<uint16_t>(static_cast<uint32_t>(TextToNumber(text)) & 0xFFFFu);
-}
+// A 16-bit field of an address text.
+uint16_t AddressField(std::string_view text) { return Low16(TextToNumber(text)); }
 }  // namespace
 
 void ParseAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t& node, uint16_t& point) {
@@ -15,22 +14,22 @@ void ParseAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t
   std::size_t colon = text.find(':');
   zone = 2;
   if (colon != std::string_view::npos) {
-    zone = Low16(text.substr(0, colon));
+    zone = AddressField(text.substr(0, colon));
     text = text.substr(colon + 1);
   }
   std::size_t slash = text.find('/');
   net = 5020;
   if (slash != std::string_view::npos) {
-    net = Low16(text.substr(0, slash));
+    net = AddressField(text.substr(0, slash));
     text = text.substr(slash + 1);
   }
   std::size_t dot = text.find('.');
   point = 0;
   if (dot != std::string_view::npos) {
-    point = Low16(text.substr(dot + 1));
+    point = AddressField(text.substr(dot + 1));
     text = text.substr(0, dot);
   }
-  node = text.empty() ? 0 : Low16(text);
+  node = text.empty() ? 0 : AddressField(text);
 }
 
 NodeAddress ParseAddress(std::string_view text) {

@@ -106,6 +106,10 @@ Text ZeroPadByte(uint8_t value, uint8_t width) { return PadWithZeros(UnsignedDig
 
 Text ZeroPadLong(int32_t value, uint8_t width) { return PadWithZeros(LongToText(value), width); }
 
+Text TwoDigitPair(uint8_t first, char separator, uint8_t second) {
+  return ZeroPadByte(first, 2).Append(separator).Append(ZeroPadByte(second, 2));
+}
+
 int32_t DurationToSeconds(std::string_view text) {
   // A session of ten hours or more has two hour digits, and everything after
   // them stands one place further on.

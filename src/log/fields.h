@@ -69,6 +69,8 @@ Text CountToText(uint32_t value);
 Text LongToText(int32_t value);
 Text ZeroPadByte(uint8_t value, uint8_t width);
 Text ZeroPadLong(int32_t value, uint8_t width);
+// Two numbers of two digits each and a separator between them: "10:15", "05/03".
+Text TwoDigitPair(uint8_t first, char separator, uint8_t second);
 // h:mm:ss read by its fixed positions 1, 3-4 and 6-7; hh:mm:ss (two digits
 // and a colon first) by 1-2, 4-5 and 7-8.
 int32_t DurationToSeconds(std::string_view text);
@@ -77,6 +79,9 @@ int32_t DurationToSeconds(std::string_view text);
 Text SecondsToTimeText(int32_t seconds);
 // The decimal text, blanks in front up to width (a longer text is kept whole).
 Text RightAligned(std::string_view digits, std::size_t width);
+
+// The low 16 bits, as a 16-bit field keeps a number.
+inline uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }
 
 // Wrapping 32-bit arithmetic, as on the original platform; never undefined.
 inline int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }

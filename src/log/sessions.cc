@@ -7,7 +7,6 @@ namespace vornex {
 
 namespace {
 
-
 void Append(SessionBuilder& b, SessionList& list, const LogReader& line, std::string_view tail) {
   Text before = DebugHeapFigures();
   auto* node = static_cast<SessionNode*>(HeapAllocate(sizeof(SessionNode)));
@@ -23,9 +22,7 @@ void Append(SessionBuilder& b, SessionList& list, const LogReader& line, std::st
   list.SessionTail = node;
 }
 
-Text EndTime(const SessionRecord& s) {
-  return ZeroPadByte(s.EndHour, 2) + ":" + ZeroPadByte(s.EndMinute, 2);
-}
+Text EndTime(const SessionRecord& s) { return TwoDigitPair(s.EndHour, ':', s.EndMinute); }
 
 }  // namespace
 

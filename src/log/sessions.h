@@ -42,8 +42,8 @@ struct SessionList {
 // direction and start of the last call start of the day.
 struct SessionBuilder {
   SessionRecord CurrentSession;
-  Text EndTimeText;   // hh:mm of the last completed or attempted session
-  Text AddressText;   // the address of the last summary, as written
+  Text EndTimeText;  // hh:mm of the last completed or attempted session
+  Text AddressText;  // the address of the last summary, as written
 };
 
 // Feeds one line of the target day, as the reader left it, to the builder.

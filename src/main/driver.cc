@@ -46,7 +46,7 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 bool IsLeapYear(uint16_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 Text DayAndMonth(uint16_t day, uint16_t month) {
-  return ZeroPadByte(static_cast<uint8_t>(day), 2) + "/" + ZeroPadByte(static_cast<uint8_t>(month), 2);
+  return TwoDigitPair(static_cast<uint8_t>(day), '/', static_cast<uint8_t>(month));
 }
 
 // The log as a source of bytes for the reader.
@@ -94,10 +94,7 @@ Text TargetDateOfKey(std::string_view rest) {
   std::size_t slash = Pos("/", rest);
   std::string_view day = slash == 0 ? std::string_view() : Copy(rest, 1, slash - 1);
   std::string_view month = slash == 0 ? rest : Copy(rest, slash + 1, Text::kMax);
-  auto low8 = [](std::string_view t) {
-    return static_cast<uint8_t>(static_cast<uint32_t>(TextToNumber(Copy(t, 1, 2))) & 0xFFu);
-  };
-  return ZeroPadByte(low8(day), 2) + "/" + ZeroPadByte(low8(month), 2);
+  return TwoDigitPair(ReadByteField(day, 1, 2), '/', ReadByteField(month, 1, 2));
 }
 
 LogPath NormaliseLogPath(std::string_view path) {

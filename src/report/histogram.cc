@@ -50,8 +50,6 @@ void Put(Sheet& sheet, int line, int position, std::string_view text) {
   }
 }
 
-uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }
-
 int Height(uint16_t minutes) { return (16 * minutes + 15) / 30; }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "main/debug_log.h"
 #include "platform/heap.h"
 #include "report/cp437.h"
-#include "report/sessions_list.h"
+#include "report/table_fields.h"
 
 namespace vornex {
 
@@ -32,13 +32,9 @@ constexpr auto kRowEnd = Cp437(" ║");
 
 constexpr uint16_t kNoRate = 65535;
 
-uint16_t Low16(int32_t value) { return static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu); }
-
 bool HasTraffic(const SessionRecord& r) { return r.BytesReceived > 0 || r.BytesSent > 0; }
 
-Text Rate(uint16_t rate, uint16_t blank_value) {
-  return rate == blank_value ? Text("    ") : NumberField(rate, 4);
-}
+Text Rate(uint16_t rate, uint16_t blank_value) { return RateField(rate, rate != blank_value); }
 
 // The average over seconds with traffic, as 16 bits; blank when there is none.
 Text AverageRate(int32_t bytes, int32_t seconds) {
@@ -67,11 +63,10 @@ Text Row(const LinkRecord& link) {
   static constexpr std::string_view kStarts[] = {kProtectedStart, kNoPasswordStart, kWrongPasswordStart,
                                                  kNotReportedStart};
   Text row = kStarts[link.PasswordStatus <= NotReported ? link.PasswordStatus : uint8_t{NotReported}];
-  Text station = link.Address == UndefinedAddress ? Text("Undefined node") : AddressToText(link.Address);
-  do {
-    station.Append(' ');
-  } while (station.size() < 15);
-  row.Append(station).Append(kBarBefore).Append(SecondsToTimeText(link.OnlineSeconds)).Append(kBar);
+  row.Append(StationField(link.Address, 15))
+      .Append(kBarBefore)
+      .Append(SecondsToTimeText(link.OnlineSeconds))
+      .Append(kBar);
   row.Append(NumberField(link.BytesReceived, 8)).Append("  ").Append(NumberField(link.BytesSent, 8));
   row.Append(kBar).Append(Rate(link.MinRate, kNoRate));
   row.Append(kBar).Append(Rate(link.MaxRate, 0));

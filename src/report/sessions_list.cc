@@ -1,6 +1,7 @@
 #include "report/sessions_list.h"
 
 #include "report/cp437.h"
+#include "report/table_fields.h"
 
 namespace vornex {
 
@@ -23,22 +24,16 @@ constexpr auto kBarBefore = Cp437(" │");
 constexpr auto kBarAfter = Cp437("│");
 constexpr auto kTotalsEnd = Cp437(" ║ ");
 
-Text Clock(uint8_t hour, uint8_t minute) { return ZeroPadByte(hour, 2) + ":" + ZeroPadByte(minute, 2); }
+Text Clock(uint8_t hour, uint8_t minute) { return TwoDigitPair(hour, ':', minute); }
 
-// The rate field: whole bytes per second, blank when it is not above 0.
-Text RateField(int32_t bytes, int32_t seconds) {
-  if (seconds == 0) return "    ";
-  int32_t q = DivWrap(bytes, seconds);
-  return q > 0 ? NumberField(q, 4) : Text("    ");
+// Whole bytes per second, blank when it is not above 0.
+Text SessionRateField(int32_t bytes, int32_t seconds) {
+  int32_t q = seconds == 0 ? 0 : DivWrap(bytes, seconds);
+  return RateField(q, q > 0);
 }
 
 Text Station(const SessionRecord& r) {
-  if (r.Direction == HumanCaller) return "Human caller    ";
-  Text name = r.Address == UndefinedAddress ? Text("Undefined node") : AddressToText(r.Address);
-  do {
-    name.Append(' ');
-  } while (name.size() < 16);
-  return name;
+  return r.Direction == HumanCaller ? Text("Human caller    ") : StationField(r.Address, 16);
 }
 
 Text Row(const SessionRecord& r) {
@@ -52,13 +47,11 @@ Text Row(const SessionRecord& r) {
   row.Append(kBarBefore).Append(SecondsToTimeText(r.Duration)).Append(kBar);
   row.Append(terminal ? Text("        ") : NumberField(r.BytesReceived, 8)).Append("  ");
   row.Append(terminal ? Text("        ") : NumberField(r.BytesSent, 8)).Append(kBar);
-  row.Append(terminal ? Text("    ") : RateField(AddWrap(r.BytesReceived, r.BytesSent), r.Duration));
+  row.Append(terminal ? Text("    ") : SessionRateField(AddWrap(r.BytesReceived, r.BytesSent), r.Duration));
   return row.Append(kRowEnd);
 }
 
 }  // namespace
-
-Text NumberField(int32_t value, std::size_t width) { return RightAligned(LongToText(value), width); }
 
 uint32_t MakeSessionsList(Report& report, const SessionList& list) {
   uint32_t SessionCount = 0;
@@ -88,7 +81,8 @@ uint32_t MakeSessionsList(Report& report, const SessionList& list) {
   Text totals = Text(kRowStart.view()) + "Total ....... " + RightAligned(CountToText(SessionCount), 5);
   totals.Append("               ").Append(kBarAfter).Append(SecondsToTimeText(duration)).Append(kBar);
   totals.Append(NumberField(received, 8)).Append("  ").Append(NumberField(sent, 8)).Append(kBar);
-  totals.Append(traffic_seconds > 0 ? RateField(AddWrap(received, sent), traffic_seconds) : Text("    "));
+  totals.Append(traffic_seconds > 0 ? SessionRateField(AddWrap(received, sent), traffic_seconds)
+                                    : Text("    "));
   WriteReportLine(report, totals.Append(kTotalsEnd));
   CommitReport(report);
   WriteReportLine(report, kBottom);

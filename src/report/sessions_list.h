@@ -14,9 +14,6 @@ namespace vornex {
 // calls included.
 uint32_t MakeSessionsList(Report& report, const SessionList& list);
 
-// Right-aligned decimal fields of the tables; a longer number widens the field.
-Text NumberField(int32_t value, std::size_t width);
-
 }  // namespace vornex
 
 #endif  // VORNEX_REPORT_SESSIONS_LIST_H_

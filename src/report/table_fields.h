@@ -1,0 +1,23 @@
+// The fields that the sessions list and the links statistics share: numbers
+// right-aligned in fixed fields that widen for longer numbers, the remote
+// station, and the transfer rate, which is left blank where it does not apply.
+#ifndef VORNEX_REPORT_TABLE_FIELDS_H_
+#define VORNEX_REPORT_TABLE_FIELDS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "log/address.h"
+#include "log/fields.h"
+
+namespace vornex {
+
+Text NumberField(int32_t value, std::size_t width);
+// The address, or "Undefined node", and at least one blank, up to width.
+Text StationField(const NodeAddress& address, std::size_t width);
+// A rate in its four places, or four blanks when it is not shown.
+Text RateField(int32_t rate, bool shown);
+
+}  // namespace vornex
+
+#endif  // VORNEX_REPORT_TABLE_FIELDS_H_
