@@ -19,7 +19,7 @@
 #include "fuzz/check.h"
 #include "fuzz/run.h"
 #include "log/reader.h"
-#include "main/debug_log.h"
+#include "trace/debug_log.h"
 #include "main/driver.h"
 #include "platform/heap.h"
 

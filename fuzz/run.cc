@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <set>
 
-#include "main/debug_log.h"
+#include "trace/debug_log.h"
 #include "main/driver.h"
 #include "platform/console.h"
 #include "platform/fatal.h"

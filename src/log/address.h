@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "log/fields.h"
+#include "fields/fields.h"
 
 namespace vornex {
 

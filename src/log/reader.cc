@@ -27,7 +27,7 @@
 
 #include <cstring>
 
-#include "main/debug_log.h"
+#include "trace/debug_log.h"
 
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>

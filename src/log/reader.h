@@ -13,7 +13,7 @@
 #include <memory>
 #include <string_view>
 
-#include "log/fields.h"
+#include "fields/fields.h"
 
 namespace vornex {
 

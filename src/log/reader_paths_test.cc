@@ -19,7 +19,7 @@
 
 #include "gtest/gtest.h"
 #include "log/reader.h"
-#include "main/debug_log.h"
+#include "trace/debug_log.h"
 
 namespace vornex {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "main/debug_log.h"
+#include "trace/debug_log.h"
 
 namespace vornex {
 namespace {

@@ -1,6 +1,6 @@
 #include "log/sessions.h"
 
-#include "main/debug_log.h"
+#include "trace/debug_log.h"
 #include "platform/heap.h"
 
 namespace vornex {

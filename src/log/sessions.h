@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "log/address.h"
-#include "log/fields.h"
+#include "fields/fields.h"
 #include "log/reader.h"
 
 namespace vornex {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "main/debug_log.h"
+#include "trace/debug_log.h"
 #include "platform/fatal.h"
 #include "platform/heap.h"
 

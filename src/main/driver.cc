@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "fields/version.h"
 #include "log/reader.h"
 #include "log/sessions.h"
-#include "main/debug_log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -13,6 +13,7 @@
 #include "report/links.h"
 #include "report/report_file.h"
 #include "report/sessions_list.h"
+#include "trace/debug_log.h"
 
 namespace vornex {
 
@@ -311,8 +312,9 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     if (result.empty) exit_code = section.empty_status;
   }
 
-  if (options.HistogramOn || options.SessionsOn || options.LinksOn)
-    WriteReportFooter(report, options, run_date);
+  if (options.HistogramOn || options.SessionsOn || options.LinksOn) {
+    WriteReportFooter(report, options.SessionsOn || options.LinksOn, run_date);
+  }
   CloseReport(report);
   ConsoleLine("");
   WriteDebugLine("");

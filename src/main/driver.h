@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/fields.h"
+#include "fields/fields.h"
 #include "main/run_options.h"
 
 namespace vornex {

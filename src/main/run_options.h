@@ -2,12 +2,9 @@
 #ifndef VORNEX_MAIN_RUN_OPTIONS_H_
 #define VORNEX_MAIN_RUN_OPTIONS_H_
 
-#include <cstdint>
+#include "fields/run_date.h"
 
 namespace vornex {
-
-// Shown by the banner, the debug log's header and the report's footer.
-inline constexpr const char* kVersion = "1.00.007";
 
 struct RunOptions {
   bool HistogramOn = true;
@@ -17,13 +14,6 @@ struct RunOptions {
   bool DebugAppend = false;
   bool PreviousDay = false;
   bool DateGiven = false;
-};
-
-// The date of the run: the year with all its digits, month 1-12, day 1-31.
-struct RunDate {
-  uint16_t Year = 0;
-  uint16_t Month = 0;
-  uint16_t Day = 0;
 };
 
 }  // namespace vornex

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "log/fields.h"
+#include "fields/fields.h"
 #include "log/sessions.h"
 #include "report/report_file.h"
 

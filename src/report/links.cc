@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "main/debug_log.h"
 #include "platform/heap.h"
 #include "report/cp437.h"
 #include "report/table_fields.h"
+#include "trace/debug_log.h"
 
 namespace vornex {
 

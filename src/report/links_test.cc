@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "main/debug_log.h"
 #include "platform/heap.h"
 #include "report/cp437.h"
 #include "report/report_test_support.h"
+#include "trace/debug_log.h"
 
 namespace vornex {
 namespace {

@@ -1,5 +1,7 @@
 #include "report/report_file.h"
 
+#include "fields/version.h"
+
 namespace vornex {
 
 void CreateReport(Report& report, const Text& log_dir, const Text& log_base_name) {
@@ -11,9 +13,9 @@ void CommitReport(Report& report) { CommitOutput(report.ReportFile); }
 
 void WriteReportLine(Report& report, std::string_view line) { WriteOutputLine(report.ReportFile, line); }
 
-void WriteReportFooter(Report& report, const RunOptions& options, const RunDate& run_date) {
+void WriteReportFooter(Report& report, bool dated, const RunDate& run_date) {
   Text footer;
-  if (options.SessionsOn || options.LinksOn) {
+  if (dated) {
     footer.Append("  ").Append(ZeroPadByte(static_cast<uint8_t>(run_date.Day), 2)).Append('/');
     footer.Append(ZeroPadByte(static_cast<uint8_t>(run_date.Month), 2)).Append('/');
     footer.Append(ZeroPadByte(static_cast<uint8_t>(run_date.Year % 100), 2));

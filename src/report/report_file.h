@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "log/fields.h"
-#include "main/run_options.h"
+#include "fields/fields.h"
+#include "fields/run_date.h"
 #include "platform/files.h"
 
 namespace vornex {
@@ -21,7 +21,9 @@ void CreateReport(Report& report, const Text& log_dir, const Text& log_base_name
 // Everything written so far goes to disk; writing goes on at the end.
 void CommitReport(Report& report);
 void WriteReportLine(Report& report, std::string_view line);
-void WriteReportFooter(Report& report, const RunOptions& options, const RunDate& run_date);
+// The footer: the date of the run when the sessions list or the links
+// statistics are in the report (dated), and the version.
+void WriteReportFooter(Report& report, bool dated, const RunDate& run_date);
 void CloseReport(Report& report);
 
 }  // namespace vornex

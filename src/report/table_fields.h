@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fields/fields.h"
 #include "log/address.h"
-#include "log/fields.h"
 
 namespace vornex {
 

@@ -1,4 +1,4 @@
-#include "log/fields.h"
+#include "fields/fields.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // A Text holds at most 255 characters, like every text of the program: an
 // append that would make it longer keeps the first 255, and taking characters
 // beyond its end yields only what is there. Positions count from 1.
-#ifndef VORNEX_LOG_FIELDS_H_
-#define VORNEX_LOG_FIELDS_H_
+#ifndef VORNEX_FIELDS_FIELDS_H_
+#define VORNEX_FIELDS_FIELDS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -102,4 +102,4 @@ inline int32_t DivWrap(int32_t a, int32_t b) {
 
 }  // namespace vornex
 
-#endif  // VORNEX_LOG_FIELDS_H_
+#endif  // VORNEX_FIELDS_FIELDS_H_

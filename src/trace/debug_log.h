@@ -1,13 +1,13 @@
 // The debug log VORNEX.DBG beside the mailer's log: what a run did, one entry a
 // line. The file is opened and closed around every entry, so each one is on
 // disk the moment it is written. Without -D or -D+ nothing here touches it.
-#ifndef VORNEX_MAIN_DEBUG_LOG_H_
-#define VORNEX_MAIN_DEBUG_LOG_H_
+#ifndef VORNEX_TRACE_DEBUG_LOG_H_
+#define VORNEX_TRACE_DEBUG_LOG_H_
 
 #include <string_view>
 
-#include "log/fields.h"
-#include "main/run_options.h"
+#include "fields/fields.h"
+#include "fields/run_date.h"
 
 namespace vornex {
 
@@ -25,4 +25,4 @@ void CloseDebugLog();
 
 }  // namespace vornex
 
-#endif  // VORNEX_MAIN_DEBUG_LOG_H_
+#endif  // VORNEX_TRACE_DEBUG_LOG_H_

@@ -1,5 +1,6 @@
-#include "main/debug_log.h"
+#include "trace/debug_log.h"
 
+#include "fields/version.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/heap.h"
