@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "version.h"
 
 namespace vornex {
 

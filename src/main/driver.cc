@@ -13,6 +13,7 @@
 #include "report/links.h"
 #include "report/report_file.h"
 #include "report/sessions_list.h"
+#include "version.h"
 
 namespace vornex {
 
@@ -38,6 +39,18 @@ void Usage() {
   ConsoleLine("     -D - overwrite debug info in log (-D+ - append)");
   ConsoleLine("     -T - make up report of dd/mm");
   ConsoleLine("");
+}
+
+// "--help" (and "/?" where keys may begin with "/") shows the usage text,
+// "--version" the banner alone; the first of them counts.
+enum class InfoRequest { None, Help, Version };
+
+InfoRequest FindInfoRequest(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || (argument == "/?" && BeginsKey('/'))) return InfoRequest::Help;
+    if (argument == "--version") return InfoRequest::Version;
+  }
+  return InfoRequest::None;
 }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -143,6 +156,12 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     Usage();
     ConsoleFlush();
     return kExitUsage;
+  }
+  InfoRequest info = FindInfoRequest(arguments);
+  if (info != InfoRequest::None) {
+    if (info == InfoRequest::Help) Usage();
+    ConsoleFlush();
+    return kExitNormal;
   }
 
   RunOptions options;

@@ -6,9 +6,6 @@
 
 namespace vornex {
 
-// Shown by the banner, the debug log's header and the report's footer.
-inline constexpr const char* kVersion = "1.00.007";
-
 struct RunOptions {
   bool HistogramOn = true;
   bool SessionsOn = true;

@@ -1,5 +1,7 @@
 #include "report/report_file.h"
 
+#include "version.h"
+
 namespace vornex {
 
 void CreateReport(Report& report, const Text& log_dir, const Text& log_base_name) {
