@@ -1,5 +1,8 @@
 #include "view/view.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "report/cp437.h"
 
 namespace vornex {
@@ -35,10 +38,9 @@ constexpr Shade kShades[] = {
 };
 
 const Shade* ShadeOf(char byte) {
-  for (const Shade& shade : kShades) {
-    if (shade.byte == byte) return &shade;
-  }
-  return nullptr;
+  const Shade* shade =
+      std::find_if(std::begin(kShades), std::end(kShades), [byte](const Shade& s) { return s.byte == byte; });
+  return shade == std::end(kShades) ? nullptr : shade;
 }
 
 // The page's text: the glyphs, with the characters HTML gives a meaning

@@ -97,7 +97,8 @@ int ShowThroughPager(const std::string& pager, std::string_view text) {
   bool written = WriteAll(pipe, text);
   int saved_errno = errno;
   int status = pclose(pipe);
-  if (!written && saved_errno != EPIPE) return Fail(std::string("writing to the pager: ") + std::strerror(saved_errno));
+  if (!written && saved_errno != EPIPE)
+    return Fail(std::string("writing to the pager: ") + std::strerror(saved_errno));
 #ifndef _WIN32
   if (status == -1 || !WIFEXITED(status)) return Fail("the pager " + pager + " did not end normally");
   if (WEXITSTATUS(status) == 127) return Fail("the pager " + pager + " was not found");
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
   }
 
   if (html) {
-    if (!WriteAll(stdout, vornex::ReportToHtml(report))) return Fail(std::string("writing: ") + std::strerror(errno));
+    if (!WriteAll(stdout, vornex::ReportToHtml(report)))
+      return Fail(std::string("writing: ") + std::strerror(errno));
     return 0;
   }
   std::string text = vornex::ReportToText(report);

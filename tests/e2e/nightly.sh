@@ -9,6 +9,8 @@
 set -u
 export LC_ALL=C
 export TZ=Europe/Berlin
+# faketime's preload comes before any sanitizer runtime; tell ASan not to mind.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 [ $# -eq 1 ] || { echo "usage: nightly.sh BUILD_DIR" >&2; exit 2; }
 bin=$(cd -- "$1" && pwd) || exit 2
