@@ -11,24 +11,51 @@ ifeq ($(SANITIZE),1)
 endif
 EXAMPLE_DAY ?= 14/03
 
-.PHONY: all build run test bench clean
+SETUP = sh tools/setup.sh
+# The version as a build folder's generated header has it, for the scripts
+# that check the programs: $(call version_of,FOLDER).
+version_of = $(shell sed -n 's/^\#define VORNEX_VERSION "\(.*\)"$$/\1/p' $(1)/generated/version.h)
+
+.PHONY: all build build-programs run test bench clean
 
 all: build
 
+# The build is shown in a line or two; CMake's and the compiler's output go to
+# $(BUILD)/configure.log and build.log, and are shown when something fails.
+define configure
+	@mkdir -p $(BUILD)
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) $(1) >$(BUILD)/configure.log 2>&1 || \
+	  { cat $(BUILD)/configure.log; exit 1; }
+	@grep -h '^-- GoogleTest not found' $(BUILD)/configure.log | sed 's/^-- /build: /' || true
+endef
+define compile
+	@echo "build: $(if $(1),$(1),everything) in $(BUILD)/"
+	@cmake --build $(BUILD) -j $(JOBS) $(if $(1),--target $(1)) >$(BUILD)/build.log 2>&1 || \
+	  { grep -v '^\[ *[0-9]*%\]' $(BUILD)/build.log; exit 1; }
+endef
+
 build:
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@$(SETUP) test
+	$(call configure,-DVORNEX_UNIT_TESTS=ON)
+	$(call compile)
+
+# Only the programs `make run` runs; GoogleTest is not needed for them.
+build-programs:
+	@$(SETUP) run
+	$(call configure,-DVORNEX_UNIT_TESTS=OFF)
+	$(call compile,vornex vornex-pm vornex-view)
 
 # The example log is copied into the build tree so that the report and the
-# debug log land there, not in the source tree.
-run: build
+# debug log land there, not in the source tree. The report is shown through
+# vornex-view (and so through $$PAGER or less on a terminal).
+run: build-programs
 	@mkdir -p $(BUILD)/example
 	@cp examples/T-MAIL.LOG $(BUILD)/example/T-MAIL.LOG
 	@cd $(BUILD)/example && ../vornex -T$(EXAMPLE_DAY) -D T-MAIL.LOG; echo "Exit status: $$?"
-	@if [ -f $(BUILD)/example/T-MAIL.VRX ]; then iconv -f CP437 -t UTF-8 $(BUILD)/example/T-MAIL.VRX; fi
+	@if [ -f $(BUILD)/example/T-MAIL.VRX ]; then $(BUILD)/vornex-view $(BUILD)/example/T-MAIL.VRX; fi
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure --progress -j $(JOBS)
 
 # The fuzz targets (clang's libFuzzer, with the sanitizers), each in turn for
 # FUZZ_SECONDS from the seed corpus, the regressions and its dictionary. New
@@ -58,41 +85,68 @@ bench: build
 	@bash bench/bench.sh $(BUILD)
 
 # Installation: `make install PREFIX=/usr/local` (DESTDIR works too) puts the
-# programs in PREFIX/bin, the manual page in PREFIX/share/man/man1 and the
-# documents in PREFIX/share/doc/vornex; `make package` builds the Debian
-# package $(BUILD)/vornex_VERSION_ARCH.deb. test-install and test-package check
-# both (test-package also installs the .deb with dpkg -i when run as root in CI).
+# programs, stripped, in PREFIX/bin, the manual pages in PREFIX/share/man/man1,
+# the nightly job in PREFIX/share/vornex and the documents in
+# PREFIX/share/doc/vornex; `make package` builds the Debian package
+# $(BUILD)/vornex_VERSION_ARCH.deb. test-install and test-package check both;
+# test-package runs lintian on the package and fails on any error or warning
+# (and installs it with dpkg -i when run as root in CI).
 PREFIX ?= /usr/local
 
 .PHONY: install package test-install test-package
-install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+install: build-programs
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-package: build
-	@cd $(BUILD) && cpack -G DEB
+package: build-programs
+	@$(SETUP) package
+	@cd $(BUILD) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls -t $(BUILD)/vornex_*.deb | head -n 1
 
-test-install: build
+test-install: build-programs
+	@$(SETUP) test package
 	@prefix=$$(mktemp -d) && $(MAKE) --no-print-directory install PREFIX=$$prefix >/dev/null && \
-	  bash tests/install/check_install.sh $$prefix; status=$$?; rm -rf $$prefix; exit $$status
+	  VORNEX_VERSION=$(call version_of,$(BUILD)) bash tests/install/check_install.sh $$prefix; status=$$?; rm -rf $$prefix; \
+	  exit $$status
 
 test-package: package
-	@bash tests/install/check_package.sh $$(ls -t $(BUILD)/vornex_*.deb | head -n 1)
+	@$(SETUP) test package
+	@VORNEX_VERSION=$(call version_of,$(BUILD)) bash tests/install/check_package.sh $$(ls -t $(BUILD)/vornex_*.deb | head -n 1)
+
+# The report of `make run` as a web page in headless Chromium: test-page checks
+# that the page shows the report's text and keeps its columns; screenshot
+# writes $(BUILD)/example/T-MAIL.png of it.
+.PHONY: test-page screenshot
+test-page: run
+	@$(SETUP) page
+	@bash tests/view/check_page.sh $(BUILD)/vornex-view $(BUILD)/example/T-MAIL.VRX
+
+screenshot: run
+	@$(SETUP) page
+	@$(BUILD)/vornex-view --html $(BUILD)/example/T-MAIL.VRX >$(BUILD)/example/T-MAIL.html
+	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/T-MAIL.png --window-size=760,1900 \
+	  file://$(abspath $(BUILD))/example/T-MAIL.html && echo "screenshot: $(BUILD)/example/T-MAIL.png"
 
 # The Windows console programs, cross-built with mingw-w64 and linked
-# statically: $(WINDOWS_BUILD)/vornex.exe and vornex-pm.exe, and the .zip of
-# both with the documents. test-windows runs the end-to-end cases on them
-# under Wine.
+# statically: $(WINDOWS_BUILD)/vornex.exe, vornex-pm.exe and vornex-view.exe,
+# and the .zip of them with the documents and NIGHTLY.CMD. test-windows runs
+# the end-to-end cases and NIGHTLY.CMD on them under Wine.
 WINDOWS_BUILD ?= build-windows
 
 .PHONY: windows test-windows
 windows:
+	@$(SETUP) windows
+	@mkdir -p $(WINDOWS_BUILD)
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF \
-	  -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornex vornex-pm
-	@cd $(WINDOWS_BUILD) && cpack -G ZIP >/dev/null && ls vornex-*-win64.zip
+	  -DCMAKE_BUILD_TYPE=Release >$(WINDOWS_BUILD)/configure.log 2>&1 || { cat $(WINDOWS_BUILD)/configure.log; exit 1; }
+	@echo "build: the Windows programs in $(WINDOWS_BUILD)/"
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornex vornex-pm vornex-view >$(WINDOWS_BUILD)/build.log 2>&1 || \
+	  { grep -v '^\[ *[0-9]*%\]' $(WINDOWS_BUILD)/build.log; exit 1; }
+	@cd $(WINDOWS_BUILD) && cpack -G ZIP >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@ls $(WINDOWS_BUILD)/vornex-*-win64.zip
 
 test-windows: windows
-	@bash tests/install/test_windows.sh $(WINDOWS_BUILD)
+	@VORNEX_VERSION=$(call version_of,$(WINDOWS_BUILD)) bash tests/install/test_windows.sh $(WINDOWS_BUILD)
 
 clean:
 	rm -rf build build-sanitize build-windows build-fuzz
+

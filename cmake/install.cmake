@@ -1,27 +1,78 @@
 # Where the programs go on an operator's machine.
 #
-#   cmake --install build --prefix P    (make install PREFIX=P)
-#     P/bin/vornex, P/bin/vornex-pm
-#     P/share/man/man1/vornex.1, vornex-pm.1 (the same page)
-#     P/share/doc/vornex/README.md, LICENSE, T-MAIL.LOG (the example log), nightly.sh
+#   cmake --install build --prefix P --strip    (make install PREFIX=P)
+#     P/bin/vornex, vornex-pm, vornex-view
+#     P/share/man/man1/vornex.1.gz, vornex-pm.1.gz (the same page), vornex-view.1.gz
+#     P/share/vornex/nightly.sh, vornex.cron (the nightly job and an example for /etc/cron.d)
+#     P/share/doc/vornex/README.md, copyright, changelog.gz, T-MAIL.LOG (the example log)
 #
-#   cd build && cpack -G DEB             (make package)
+#   cd build && cpack -G DEB                     (make package)
 #     vornex_VERSION_ARCH.deb, installing under /usr, its dependencies read off
 #     the shared libraries the programs actually use.
 #
-# The Windows build puts the two .exe files and the documents in one folder,
-# as a DOS program's files would be, and packs them as a .zip.
+# The nightly job is not among the documents, since an admin may leave
+# /usr/share/doc out of every package. The Windows build puts the programs,
+# NIGHTLY.CMD and the documents in one folder, as a DOS program's files would
+# be, and packs them as a .zip.
 include(GNUInstallDirs)
-if(WIN32)
-  set(VORNEX_BIN_DIR .)
-  set(VORNEX_DOC_DIR .)
-else()
-  set(VORNEX_BIN_DIR ${CMAKE_INSTALL_BINDIR})
-  set(VORNEX_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
-endif()
+set(VORNEX_PACKAGING_DIR ${PROJECT_BINARY_DIR}/packaging)
 
-install(TARGETS vornex vornex-pm RUNTIME DESTINATION ${VORNEX_BIN_DIR})
-install(FILES README.md LICENSE examples/T-MAIL.LOG DESTINATION ${VORNEX_DOC_DIR})
+# Copies a text file with CR LF line ends, for Windows, and @VORNEX_VERSION_TEXT@ filled in.
+function(vornex_crlf_copy from to)
+  file(READ ${from} text)
+  string(CONFIGURE "${text}" text @ONLY)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${to} "${text}")
+endfunction()
+
+if(WIN32)
+  install(TARGETS vornex vornex-pm vornex-view RUNTIME DESTINATION .)
+  vornex_crlf_copy(${PROJECT_SOURCE_DIR}/examples/README.TXT ${VORNEX_PACKAGING_DIR}/README.TXT)
+  vornex_crlf_copy(${PROJECT_SOURCE_DIR}/examples/NIGHTLY.CMD ${VORNEX_PACKAGING_DIR}/NIGHTLY.CMD)
+  vornex_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${VORNEX_PACKAGING_DIR}/LICENSE.TXT)
+  install(FILES ${VORNEX_PACKAGING_DIR}/README.TXT ${VORNEX_PACKAGING_DIR}/NIGHTLY.CMD
+          ${VORNEX_PACKAGING_DIR}/LICENSE.TXT examples/T-MAIL.LOG DESTINATION .)
+else()
+  set(VORNEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vornex)
+  install(TARGETS vornex vornex-pm vornex-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS examples/nightly.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/vornex)
+  install(FILES examples/vornex.cron DESTINATION ${CMAKE_INSTALL_DATADIR}/vornex)
+
+  # The copyright file in Debian's machine-readable form, around the licence's own text.
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  string(REGEX REPLACE "\n+$" "" license "${license}")
+  string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+  string(REPLACE "\n" "\n " license "${license}")
+  file(WRITE ${VORNEX_PACKAGING_DIR}/copyright
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+       "Upstream-Name: vornex\n\n"
+       "Files: *\n"
+       "Copyright: 2026 The Vornex team\n"
+       "License: Expat\n"
+       " ${license}\n")
+
+  # The manual pages and the changelog, compressed as Debian wants them (gzip -9n: no name, no
+  # time stamp); vornex-pm(1) is the vornex page under a second name.
+  set(VORNEX_PACKAGE_MAINTAINER "The Vornex team <vornex@example.org>"
+      CACHE STRING "The Maintainer field of the Debian package")
+  string(TIMESTAMP VORNEX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  configure_file(cmake/changelog.in ${VORNEX_PACKAGING_DIR}/changelog @ONLY)
+  set(compressed)
+  foreach(source man/vornex.1 man/vornex-view.1 ${VORNEX_PACKAGING_DIR}/changelog)
+    get_filename_component(name ${source} NAME)
+    add_custom_command(OUTPUT ${VORNEX_PACKAGING_DIR}/${name}.gz
+                       COMMAND gzip -9nc ${source} > ${VORNEX_PACKAGING_DIR}/${name}.gz
+                       DEPENDS ${source} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
+    list(APPEND compressed ${VORNEX_PACKAGING_DIR}/${name}.gz)
+  endforeach()
+  add_custom_target(vornex_compressed_docs ALL DEPENDS ${compressed})
+  file(CREATE_LINK vornex.1.gz ${VORNEX_PACKAGING_DIR}/vornex-pm.1.gz SYMBOLIC)
+  install(FILES ${VORNEX_PACKAGING_DIR}/vornex.1.gz ${VORNEX_PACKAGING_DIR}/vornex-pm.1.gz
+          ${VORNEX_PACKAGING_DIR}/vornex-view.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md examples/T-MAIL.LOG ${VORNEX_PACKAGING_DIR}/copyright
+          ${VORNEX_PACKAGING_DIR}/changelog.gz DESTINATION ${VORNEX_DOC_DIR})
+endif()
 
 set(CPACK_PACKAGE_NAME vornex)
 set(CPACK_PACKAGE_VENDOR "The Vornex team")
@@ -37,14 +88,6 @@ if(WIN32)
   include(CPack)
   return()
 endif()
-
-install(PROGRAMS examples/nightly.sh DESTINATION ${VORNEX_DOC_DIR})
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/vornex-pm.1 ".so man1/vornex.1\n")
-install(FILES man/vornex.1 ${CMAKE_CURRENT_BINARY_DIR}/vornex-pm.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-set(VORNEX_PACKAGE_MAINTAINER "The Vornex team <vornex@example.org>"
-    CACHE STRING "The Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -64,6 +107,7 @@ optional debug log records the run, and the exit status tells a nightly job
 whether the day had any activity.
 
 Two programs: vornex, with the heap of the real-mode DOS build (255,984
-bytes), and vornex-pm, with that of the protected-mode build (16 MiB).")
+bytes), and vornex-pm, with that of the protected-mode build (16 MiB); and
+vornex-view, which shows a report on a UTF-8 terminal or as a web page.")
 
 include(CPack)

@@ -3,12 +3,14 @@
 # midnight, it reports on the day that has just ended and acts on the exit
 # status of vornex:
 #
-#   5 0 * * *  /usr/share/doc/vornex/nightly.sh /var/fido/T-MAIL.LOG /var/fido/stats
+#   5 0 * * *  /usr/share/vornex/nightly.sh /var/fido/T-MAIL.LOG /var/fido/stats
 #
 #   nightly.sh LOG [ARCHIVE]
 #
-# LOG      the mailer's log; the report (the log's name with .VRX) is written
-#          beside it, so its folder must be writable for the user of the job.
+# LOG      the mailer's log, named as vornex takes it (a folder ending in "/"
+#          means its T-MAIL.LOG; any case); the report (the log's name with
+#          .VRX) is written beside it, so its folder must be writable for the
+#          user of the job.
 # ARCHIVE  optional: a folder where each day's report is kept as YYYY-MM-DD.VRX.
 #
 # Exit status 0 when the day's report was made; a day without sessions or
@@ -28,13 +30,38 @@ fi
 log=$1
 archive=${2:-}
 bin=${VORNEX_BIN:+$VORNEX_BIN/}
-day=$(date -d yesterday +%Y-%m-%d)
+# The day that has just ended, as vornex -1 takes it: noon of yesterday, which
+# is a day back even after a night that was an hour short or long.
+if ! noon=$(date -d "$(date +%Y-%m-%d) 12:00:00" +%s) || ! day=$(date -d "@$((noon - 86400))" +%Y-%m-%d); then
+  echo "nightly.sh: date cannot tell yesterday's date" >&2
+  exit 1
+fi
 
-# The report lies beside the log: the log's name up to its first full stop,
-# cut to 8 characters, in capitals, with .VRX.
-name=$(basename -- "$log")
-base=$(printf '%.8s' "${name%%.*}" | tr '[:lower:]' '[:upper:]')
-report="$(dirname -- "$log")/${base:-T-MAIL}.VRX"
+# The file a DOS-style name stands for, found the way vornex finds it: "\" as
+# "/", a drive letter dropped, each part of the path the name that exists in
+# that case, else the first one in byte order that differs only in case.
+host_path() {
+  # shellcheck disable=SC1003 # one backslash
+  rest=$(printf '%s' "$1" | tr '\\' '/')
+  case $rest in [A-Za-z]:*) rest=${rest#??} ;; esac
+  case $rest in /*) found="" ;; *) found="." ;; esac
+  old_ifs=$IFS
+  IFS=/
+  set -f
+  for part in $rest; do
+    [ -n "$part" ] || continue
+    if [ ! -e "$found/$part" ] && [ -d "${found:-/}" ]; then
+      # shellcheck disable=SC2012 # names with a line end are not a mailer's
+      match=$(ls -A -- "${found:-/}" | LC_ALL=C sort | LC_ALL=C awk -v want="$part" \
+        'toupper($0) == toupper(want) { print; exit }')
+      [ -n "$match" ] && part=$match
+    fi
+    found="$found/$part"
+  done
+  IFS=$old_ifs
+  set +f
+  printf '%s\n' "$found"
+}
 
 # The console of the run, for telling a fatal stop from an empty day: both
 # may end with 2, 3, 4 or 5, but only a fatal stop ends with "Runtime error".
@@ -74,9 +101,10 @@ case $status in
 esac
 
 if [ -n "$archive" ]; then
-  # An older report under another case of the same name is the one written.
-  [ -f "$report" ] || report=$(find "$(dirname -- "$report")" -maxdepth 1 -iname "${base:-T-MAIL}.VRX" | sort | head -n 1)
-  if ! { mkdir -p -- "$archive" && cp -- "$report" "$archive/$day.VRX"; }; then
+  # The console names the report as vornex wrote it.
+  report=$(sed -n 's/^   Statistics : //p' "$console" | head -n 1)
+  [ -n "$report" ] && report=$(host_path "$report")
+  if ! { [ -f "$report" ] && mkdir -p -- "$archive" && cp -- "$report" "$archive/$day.VRX"; }; then
     echo "nightly.sh: the report $report could not be kept in $archive" >&2
     exit 1
   fi

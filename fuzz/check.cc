@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "version.h"
+
 // Implementation details: the checks read the files back the way a person or
 // a batch job would, by their visible layout, and never call the program's own
 // formatting code. Table rows are taken apart at their box characters; every
@@ -15,8 +17,7 @@ namespace vornex::fuzz {
 
 namespace {
 
-constexpr std::string_view kVersion = "1.00.007";
-constexpr std::string_view kBanner = "VORNEX 1.00.007 Beta -- T-Mail Log Analyser & Statistics Generator";
+constexpr std::string_view kBanner = "VORNEX " VORNEX_VERSION " Beta -- T-Mail Log Analyser & Statistics Generator";
 constexpr std::string_view kBell3 = "\a\a\a";
 constexpr std::size_t kTableWidth = 75;
 
@@ -816,7 +817,7 @@ std::string CheckDebugBlock(std::string_view block, const ConsoleFacts& console,
     return "debug line " + std::to_string(i + 1) + ": " + Quote(what, line);
   };
   if (all.empty()) return "";
-  constexpr std::string_view kHeader = "------ Vornex 1.00.007 Debug log of ";
+  constexpr std::string_view kHeader = "------ Vornex " VORNEX_VERSION " Debug log of ";
   constexpr std::string_view kGenerated = " generated at ";
   std::string_view header = all[0];
   std::size_t generated = header.find(kGenerated);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "fields/version.h"
 #include "log/reader.h"
 #include "log/sessions.h"
 #include "platform/clock.h"
@@ -14,6 +13,7 @@
 #include "report/report_file.h"
 #include "report/sessions_list.h"
 #include "trace/debug_log.h"
+#include "version.h"
 
 namespace vornex {
 
@@ -138,6 +138,13 @@ void StepBackOneDay(RunDate& date) {
 
 Arguments ReadArguments(const std::vector<std::string>& arguments) {
   Arguments read;
+  // "--help" (and "/?" where keys may begin with "/") and "--version" come
+  // before every other argument; the first of them counts.
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || (argument == "/?" && BeginsKey('/'))) read.info = InfoRequest::kHelp;
+    if (argument == "--version") read.info = InfoRequest::kVersion;
+    if (read.info != InfoRequest::kNone) return read;
+  }
   for (const std::string& argument : arguments) {
     Text arg(argument);
     if (arg.empty() || !BeginsKey(arg[0])) {
@@ -258,6 +265,11 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     return kExitUsage;
   }
   Arguments read = ReadArguments(arguments);
+  if (read.info != InfoRequest::kNone) {
+    if (read.info == InfoRequest::kHelp) Usage();
+    ConsoleFlush();
+    return kExitNormal;
+  }
   if (read.invalid) {
     ConsoleLine(Text(kBell3) + "Error: Invalid key " + read.invalid_key);
     ConsoleFlush();

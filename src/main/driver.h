@@ -23,8 +23,12 @@ enum ExitStatus : uint16_t {
   kExitNoLinks = 5,
 };
 
+// "--help" shows the usage text, "--version" the banner alone; no run.
+enum class InfoRequest { kNone, kHelp, kVersion };
+
 // What the command line asks for, read without looking at anything else.
 struct Arguments {
+  InfoRequest info = InfoRequest::kNone;
   RunOptions options;
   Text target_date;  // of the last -T
   Text path;         // the last argument that is no key

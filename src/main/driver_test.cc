@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/start.h"
 
 namespace vornex {
 namespace {
@@ -35,6 +36,7 @@ TEST(ReadArgumentsTest, OptionsPathAndInvalidKeyFromTheArgumentList) {
       {{"-1", "-"}, "HSL1", "", "-", ""},  // a lone "-": no character to show
       {{"-x", "c.log"}, "HSL", "", "-", "x"},
       {{"--x"}, "HSL", "", "-", "-"},
+      {{"--helpme"}, "HSL", "", "-", "-"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -55,6 +57,26 @@ TEST(ReadArgumentsTest, OptionsPathAndInvalidKeyFromTheArgumentList) {
     EXPECT_EQ(read.target_date.view(), c.target_date);
     EXPECT_EQ(read.path_given ? std::string(read.path.view()) : "-", c.path);
     EXPECT_EQ(read.invalid ? std::string(read.invalid_key.view()) : "none", c.invalid);
+  }
+}
+
+TEST(ReadArgumentsTest, HelpAndVersionBeforeEveryOtherArgument) {
+  struct Case {
+    std::vector<std::string> arguments;
+    InfoRequest info;
+  };
+  const Case cases[] = {
+      {{"--help"}, InfoRequest::kHelp},
+      {{"--version"}, InfoRequest::kVersion},
+      {{"-X", "--version"}, InfoRequest::kVersion},  // not stopped by the invalid key before it
+      {{"--version", "--help"}, InfoRequest::kVersion},
+      {{"-D", "--help", "--version"}, InfoRequest::kHelp},
+      {{"--helpme"}, InfoRequest::kNone},
+      {{"--HELP"}, InfoRequest::kNone},
+      {{"/?"}, BeginsKey('/') ? InfoRequest::kHelp : InfoRequest::kNone},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadArguments(c.arguments).info, c.info) << c.arguments[0];
   }
 }
 

@@ -1,7 +1,8 @@
 // Code page 437 from the glyphs themselves. The report's fixed lines are
 // written in the source as the characters they show ("╔═══╤") and turned into
 // code page 437 bytes here, at compile time; this is the only place that knows
-// the byte values. A glyph code page 437 lacks stops the build.
+// the byte values. A glyph code page 437 lacks stops the build. The viewer
+// reads the same table the other way, from byte to glyph.
 #ifndef VORNEX_REPORT_CP437_H_
 #define VORNEX_REPORT_CP437_H_
 
@@ -10,6 +11,16 @@
 #include <string_view>
 
 namespace vornex {
+
+// Unicode of the glyphs the code page shows for the control bytes 0 to 31
+// (0 is a blank); byte 127 shows as kCp437Delete, 32 to 126 as ASCII.
+inline constexpr char32_t kCp437Control[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  //
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  //
+};
+inline constexpr char32_t kCp437Delete = 0x2302;
 
 // Unicode of the code page's bytes 128 to 255.
 inline constexpr char32_t kCp437High[128] = {
@@ -31,14 +42,22 @@ inline constexpr char32_t kCp437High[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
-// The diamond that code page 437 shows for the control byte 4.
-inline constexpr char32_t kDiamond = 0x2666;
+// The glyph the code page shows for one byte.
+constexpr char32_t Cp437Glyph(unsigned char byte) {
+  if (byte < 0x20) return kCp437Control[byte];
+  if (byte == 0x7F) return kCp437Delete;
+  if (byte < 0x80) return byte;
+  return kCp437High[byte - 0x80];
+}
 
+// The diamond that code page 437 shows for the control byte 4.
+inline constexpr char32_t kDiamond = kCp437Control[4];
+
+// The byte of a glyph; ASCII (controls included) stands for itself.
 constexpr char Cp437Byte(char32_t glyph) {
   if (glyph < 0x80) return static_cast<char>(glyph);
-  if (glyph == kDiamond) return 4;
-  for (int i = 0; i < 128; ++i) {
-    if (kCp437High[i] == glyph) return static_cast<char>(0x80 + i);
+  for (int byte = 1; byte < 256; ++byte) {
+    if (Cp437Glyph(static_cast<unsigned char>(byte)) == glyph) return static_cast<char>(byte);
   }
   throw "not a code page 437 glyph";  // at compile time: an error
 }

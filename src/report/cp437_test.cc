@@ -47,6 +47,21 @@ TEST(Cp437Test, ReportGlyphsMapToTheirBytes) {
   }
 }
 
+// The glyphs a DOS screen shows for the control bytes 1 to 31 and 127, which
+// iconv leaves as control characters.
+TEST(Cp437Test, ControlBytesShowTheirScreenGlyphs) {
+  std::string decoded;
+  for (unsigned char b = 1; b < 32; ++b) decoded += Utf8(Cp437Glyph(b));
+  decoded += Utf8(Cp437Glyph(0x7F));
+  EXPECT_EQ(decoded, "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
+  EXPECT_EQ(Cp437Glyph('A'), U'A');
+  EXPECT_EQ(Cp437Glyph(0xB0), U'░');
+  // Each glyph that is not ASCII is the encoder's way back to its byte.
+  for (int b = 128; b < 256; ++b) {
+    EXPECT_EQ(static_cast<unsigned char>(Cp437Byte(Cp437Glyph(static_cast<unsigned char>(b)))), b) << b;
+  }
+}
+
 TEST(Cp437Test, AsciiPassesThrough) {
   for (char32_t c = 0; c < 0x80; ++c) EXPECT_EQ(Cp437Byte(c), static_cast<char>(c)) << c;
   constexpr auto text = Cp437("100% ~ *** Links Statistics ***");

@@ -1,6 +1,6 @@
 #include "report/report_file.h"
 
-#include "fields/version.h"
+#include "version.h"
 
 namespace vornex {
 

@@ -1,9 +1,9 @@
 #include "trace/debug_log.h"
 
-#include "fields/version.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "version.h"
 
 namespace vornex {
 

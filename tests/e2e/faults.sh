@@ -34,8 +34,9 @@ trap 'rm -rf "$work"' EXIT
 
 . "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
-banner_line='VORNEX 1.00.007 Beta -- T-Mail Log Analyser & Statistics Generator'
-debug_header_start='------ Vornex 1.00.007 Debug log of 05/03 generated at '
+version=${VORNEX_VERSION:?the version text of the build, as CTest sets it}
+banner_line="VORNEX $version Beta -- T-Mail Log Analyser & Statistics Generator"
+debug_header_start="------ Vornex $version Debug log of 05/03 generated at "
 
 # run DIR PROGRAM ARGS...: runs PROGRAM in the folder DIR (made if missing) with
 # standard input from /dev/null; the console goes to DIR.out, standard error to
@@ -152,8 +153,8 @@ check "status 5 (the last section, links, found nothing)" 5 "$(status empty)"
 check "console: progress 0, total 0, all sections empty" \
   "   Processing : 0 lines|   Processing : 0 lines.|   Busy line  : 0%|   Sessions   : 0|   Links      : 0" \
   "$(console_lines empty | sed -n '7,11p' | tr '\n' '|' | sed 's/|$//')"
-check "the report: 18 histogram lines and both empty tables, CR LF throughout" "yes|Vornex 1.00.007" \
-  "$(crlf_only "$work/empty/T-MAIL.VRX")|$(crlf_lines "$work/empty/T-MAIL.VRX" | tail -n 1 | grep -o 'Vornex 1.00.007$')"
+check "the report: 18 histogram lines and both empty tables, CR LF throughout" "yes|Vornex $version" \
+  "$(crlf_only "$work/empty/T-MAIL.VRX")|$(crlf_lines "$work/empty/T-MAIL.VRX" | tail -n 1 | grep -o "Vornex $version\$")"
 check "the debug log has no end-of-file entry, and the totals" \
   "000000 = Total lines of log-file T-MAIL.LOG read.|       = Total sessions processed: 0|       = Total links processed: 0" \
   "$(crlf_lines "$work/empty/VORNEX.DBG" | grep -E '^0|processed' | tr '\n' '|' | sed 's/|$//')"

@@ -65,7 +65,8 @@ is_prefix() {  # yes when the file is the first bytes of the reference
   size=$(wc -c <"$1")
   if [ "$size" -le "$(wc -c <"$2")" ] && cmp -s -n "$size" -- "$1" "$2"; then echo yes; else cmp -n "$size" -- "$1" "$2" 2>&1; fi
 }
-banner_line='VORNEX 1.00.007 Beta -- T-Mail Log Analyser & Statistics Generator'
+version=${VORNEX_VERSION:?the version text of the build, as CTest sets it}
+banner_line="VORNEX $version Beta -- T-Mail Log Analyser & Statistics Generator"
 folder_is_untouched() {  # the folder holds the unchanged log and the named folder, empty, and nothing else
   local dir="$work/$1" name=$2
   if cmp -s -- "$log" "$dir/T-MAIL.LOG" && [ -d "$dir/$name" ] && [ -z "$(ls -A -- "$dir/$name")" ] &&

@@ -5,13 +5,17 @@
 #
 #   check_install.sh PREFIX     (what `make install PREFIX=...` or the .deb's /usr holds)
 #
-# Needs bash, coreutils, faketime, iconv, groff and man.
+# VORNEX_VERSION in the environment is the version of the build (make passes it).
+#
+# Needs bash, coreutils, faketime, iconv, groff, man and binutils.
 set -u
 export LC_ALL=C
 
 [ $# -eq 1 ] || { echo "usage: check_install.sh PREFIX" >&2; exit 2; }
+version=${VORNEX_VERSION:?the version text of the build}
 prefix=$(cd -- "$1" && pwd) || exit 2
 doc=$prefix/share/doc/vornex
+share=$prefix/share/vornex
 man1=$prefix/share/man/man1
 
 passed=0
@@ -28,22 +32,32 @@ check() {  # check WHAT COMMAND...: one named check that passes when the command
   fi
 }
 
-# The layout.
-for file in bin/vornex bin/vornex-pm share/doc/vornex/nightly.sh; do
+# The layout: the nightly job outside share/doc, which an admin may leave out.
+for file in bin/vornex bin/vornex-pm bin/vornex-view share/vornex/nightly.sh; do
   check "$file is an installed program" test -x "$prefix/$file"
 done
-for file in share/man/man1/vornex.1 share/man/man1/vornex-pm.1 share/doc/vornex/README.md \
-  share/doc/vornex/LICENSE share/doc/vornex/T-MAIL.LOG; do
+for file in bin/vornex bin/vornex-pm bin/vornex-view; do
+  check "$file is stripped" bash -c "! readelf -S '$prefix/$file' | grep -q '\.debug_\|\.symtab'"
+done
+for file in share/man/man1/vornex.1.gz share/man/man1/vornex-pm.1.gz share/man/man1/vornex-view.1.gz \
+  share/vornex/vornex.cron share/doc/vornex/README.md share/doc/vornex/copyright share/doc/vornex/changelog.gz \
+  share/doc/vornex/T-MAIL.LOG; do
   check "$file is installed" test -s "$prefix/$file"
 done
+check "the example cron line runs the installed nightly job" \
+  grep -q '^#5 0 .* /usr/share/vornex/nightly.sh ' "$share/vornex.cron"
 
-# The manual page: no warning from groff or man, and vornex-pm(1) is the same page.
+# The manual pages: no warning from groff or man, and vornex-pm(1) is the vornex page.
 quiet() { [ -z "$("$@" 2>&1 >/dev/null)" ]; }
-check "groff -ww -man -z vornex.1 is silent" quiet groff -ww -man -z "$man1/vornex.1"
-check "man --warnings -l vornex.1 is silent" quiet man --warnings -l "$man1/vornex.1"
+for page in vornex vornex-view; do
+  check "groff -ww -man -z $page.1 is silent" quiet bash -c "zcat '$man1/$page.1.gz' | groff -ww -man -z"
+  check "man --warnings -l $page.1.gz is silent" quiet man --warnings -l "$man1/$page.1.gz"
+done
 check "man vornex-pm shows the vornex page" \
   cmp -s <(MANPATH=$prefix/share/man MANWIDTH=80 man -P cat vornex-pm 2>/dev/null) \
-  <(MANWIDTH=80 man -P cat -l "$man1/vornex.1" 2>/dev/null)
+  <(MANWIDTH=80 man -P cat -l "$man1/vornex.1.gz" 2>/dev/null)
+check "the manual page has the REPORT section" \
+  bash -c "MANWIDTH=80 man -P cat -l '$man1/vornex.1.gz' 2>/dev/null | grep -q '^REPORT'"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-install.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
@@ -73,13 +87,14 @@ for program in vornex vornex-pm; do
   check "$program writes a report that reads as code page 437" \
     bash -c "iconv -f CP437 -t UTF-8 '$work/run/T-MAIL.VRX' | grep -q '^╔═══'"
   check "$program writes the debug log beside the log" \
-    grep -q '^------ Vornex 1.00.007 Debug log of 14/03 generated at 14/03/2026' "$work/run/VORNEX.DBG"
+    grep -q "^------ Vornex $version Debug log of 14/03 generated at 14/03/2026" "$work/run/VORNEX.DBG"
+  check "$program --version shows the version" grep -q "^VORNEX $version " <("$prefix/bin/$program" --version)
 done
 
 # The nightly job, run the way cron runs it: on the 15th it reports the 14th and keeps the report;
 # on a day without activity it warns and still succeeds; without the log it fails.
 nightly() {  # nightly DATE LOG: runs the installed nightly.sh with the installed programs
-  (cd "$work" && VORNEX_BIN="$prefix/bin" faketime "$1 00:05:00" "$doc/nightly.sh" "$2" "$work/archive" \
+  (cd "$work" && VORNEX_BIN="$prefix/bin" faketime "$1 00:05:00" "$share/nightly.sh" "$2" "$work/archive" \
     >"$work/nightly.out" 2>&1)
 }
 rm -rf "$work/run" "$work/archive" && mkdir "$work/run" && cp "$doc/T-MAIL.LOG" "$work/run/t-mail.log"
@@ -109,6 +124,13 @@ check "nightly.sh makes a very busy day's report with vornex-pm" nightly 2026-03
 check "nightly.sh tells it used vornex-pm" grep -q 'with vornex-pm' "$work/nightly.out"
 check "the very busy day's report totals 7000 sessions" \
   grep -aq '^. Total .......  7000 ' "$work/archive/2026-03-14.VRX"
+
+# The installed viewer on the installed programs' report: the diamonds as glyphs, and a page.
+(cd "$work/run" && rm -f ./* && cp "$doc/T-MAIL.LOG" . && faketime "2026-03-14 12:00:00" "$prefix/bin/vornex" T-MAIL.LOG >/dev/null)
+check "vornex-view shows the date between diamonds" \
+  grep -q '║ ♦  14/03/26  ♦ ║' <("$prefix/bin/vornex-view" "$work/run/T-MAIL.VRX")
+check "vornex-view --html makes a page titled with the day" \
+  grep -q '<title>Vornex report of 14/03/26</title>' <("$prefix/bin/vornex-view" --html "$work/run/T-MAIL.VRX")
 
 printf 'install: %d passed, %d failed\n' "$passed" "$failed"
 [ "$failed" -eq 0 ]

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the Debian package: its control fields, that it depends on exactly the packages of the
+# Checks the Debian package: lintian finds no error and no warning in it; its control fields, that it depends on exactly the packages of the
 # shared libraries the programs use, its file list, and what it installs (check_install.sh on the
 # unpacked /usr). With DPKG_INSTALL=1 (the default in CI, as root) it is also installed with
 # dpkg -i, the installed /usr/bin/vornex is run, and the package is removed again; a vornex
@@ -7,9 +7,12 @@
 #
 #   check_package.sh DEB
 #
-# Needs dpkg, binutils (readelf) and what check_install.sh needs.
+# VORNEX_VERSION in the environment is the version of the build (make passes it).
+#
+# Needs dpkg, lintian, binutils (readelf) and what check_install.sh needs.
 set -u
 export LC_ALL=C
+version_text=${VORNEX_VERSION:?the version text of the build}
 
 [ $# -eq 1 ] || { echo "usage: check_package.sh DEB" >&2; exit 2; }
 deb=$(cd "$(dirname -- "$1")" && pwd)/$(basename -- "$1")
@@ -34,8 +37,14 @@ field() { dpkg-deb -f "$deb" "$1"; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-package.XXXXXX") || exit 2
 trap 'rm -rf "$work"' EXIT
 
+# Lintian, with its informational tags shown but not failing.
+lintian --fail-on error,warning --info "$deb" >"$work/lintian" 2>&1
+lintian_status=$?
+check "lintian finds no error or warning ($(grep -c '^[EW]:' "$work/lintian") tags)" test "$lintian_status" = 0
+grep -v '^N:' "$work/lintian" | grep -v 'running with root privileges' | sed 's/^/    lintian: /'
+
 # Control fields. The package's version is the program's: 1.00.007 is 1.0.7.
-version=$(sed -n 's/^project(vornex VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(awk -F. '{ printf "%d.%d.%d", $1, $2, $3 }' <<<"$version_text")
 check "Package is vornex" test "$(field Package)" = vornex
 check "Version is $version" test "$(field Version)" = "$version"
 check "Architecture is $(dpkg --print-architecture)" test "$(field Architecture)" = "$(dpkg --print-architecture)"
@@ -57,7 +66,7 @@ owner() {  # the package that holds a file, under its own name or the one it lin
 }
 needed_packages() {
   local program lib path
-  for program in "$work/root/usr/bin/vornex" "$work/root/usr/bin/vornex-pm"; do
+  for program in "$work/root/usr/bin/vornex" "$work/root/usr/bin/vornex-pm" "$work/root/usr/bin/vornex-view"; do
     for lib in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
       path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')
       if [ -n "$path" ]; then owner "$path"; else echo "unresolved:$lib"; fi
@@ -75,18 +84,22 @@ check "every dependency carries a lowest version" \
 cat >"$work/want" <<'EOF'
 ./usr/bin/vornex
 ./usr/bin/vornex-pm
-./usr/share/doc/vornex/LICENSE
+./usr/bin/vornex-view
 ./usr/share/doc/vornex/README.md
 ./usr/share/doc/vornex/T-MAIL.LOG
-./usr/share/doc/vornex/nightly.sh
-./usr/share/man/man1/vornex-pm.1
-./usr/share/man/man1/vornex.1
+./usr/share/doc/vornex/changelog.gz
+./usr/share/doc/vornex/copyright
+./usr/share/man/man1/vornex-pm.1.gz
+./usr/share/man/man1/vornex-view.1.gz
+./usr/share/man/man1/vornex.1.gz
+./usr/share/vornex/nightly.sh
+./usr/share/vornex/vornex.cron
 EOF
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/got"
 check "the package holds exactly the programs, the manual page and the documents" \
   diff -u "$work/want" "$work/got"
-check "the programs are stripped" \
-  bash -c "! readelf -S '$work/root/usr/bin/vornex' | grep -q '\.debug_info'"
+check "the changelog is of this version" \
+  bash -c "zcat '$work/root/usr/share/doc/vornex/changelog.gz' | head -n 1 | grep -q '^vornex ($version) '"
 
 # What it installs works.
 check "the unpacked package passes the install checks" bash "$here/check_install.sh" "$work/root/usr"
@@ -99,8 +112,9 @@ if [ "${DPKG_INSTALL:-$([ "${CI:-}" = true ] && [ "$(id -u)" = 0 ] && echo 1)}" 
     check "dpkg -i installs the package" bash -c "dpkg -i '$deb' >'$work/dpkg.log' 2>&1 || { cat '$work/dpkg.log'; false; }"
     check "the installed vornex runs and shows its usage" \
       bash -c "(cd '$work' && /usr/bin/vornex >'$work/usage'); [ \$? = 1 ] && grep -q '^Usage: VORNEX \[keys\] \[logfile\]' '$work/usage'"
-    if [ -f /usr/share/man/man1/vornex.1 ]; then
-      check "man finds the installed page" test "$(man -w vornex 2>/dev/null)" = /usr/share/man/man1/vornex.1
+    check "the installed nightly job is where cron's example says" test -x /usr/share/vornex/nightly.sh
+    if [ -f /usr/share/man/man1/vornex.1.gz ]; then
+      check "man finds the installed page" test "$(man -w vornex 2>/dev/null)" = /usr/share/man/man1/vornex.1.gz
     else
       echo "check_package.sh: dpkg leaves out manual pages on this machine (path-exclude)"
     fi

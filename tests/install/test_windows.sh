@@ -104,6 +104,50 @@ for case_dir in "$root"/tests/e2e/cases/*/ "$here"/windows-cases/*/; do
   done
 done
 
+# The zip as an operator unpacks it into C:\FIDO\VORNEX, and its NIGHTLY.CMD run the way the Task
+# Scheduler runs it, through cmd, after midnight: a day with activity, an empty day, a missing log.
+# Each problem adds one line to VORNEX.ERR, with no blank before its CR LF.
+fido="$WINEPREFIX/drive_c/FIDO"
+rm -rf "$fido" && mkdir -p "$fido" || exit 2
+zip=$(find "$build" -maxdepth 1 -name 'vornex-*-win64.zip' | head -n 1)
+nightly_check() {  # nightly_check WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "PASS $what"
+  else
+    failed=$((failed + 1))
+    failures+=("$what")
+    echo "FAIL $what"
+  fi
+}
+unzip_into() { (cd "$fido" && unzip -q "$zip" && mv vornex-*-win64 VORNEX); }
+nightly_check "the Windows zip unpacks into C:\FIDO\VORNEX" unzip_into
+for file in vornex.exe vornex-pm.exe vornex-view.exe NIGHTLY.CMD README.TXT LICENSE.TXT T-MAIL.LOG; do
+  nightly_check "the zip holds $file" test -s "$fido/VORNEX/$file"
+done
+crlf_only() { [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ]; }
+for file in NIGHTLY.CMD README.TXT; do nightly_check "$file has CR LF line ends" crlf_only "$fido/VORNEX/$file"; done
+cp "$fido/VORNEX/T-MAIL.LOG" "$fido/T-MAIL.LOG"
+nightly() {  # nightly NOW LOG: NIGHTLY.CMD LOG at that time; prints its status and VORNEX.ERR's new lines
+  local before
+  before=$( (wc -l <"$fido/VORNEX/VORNEX.ERR") 2>/dev/null || echo 0)
+  (eval "$keep_tmpdir"; cd "$fido" && faketime "$1" "$wine" cmd /c 'C:\FIDO\VORNEX\NIGHTLY.CMD' "$2" \
+    >/dev/null 2>&1)
+  printf '%s|' "$?"
+  tail -n +"$((before + 1))" "$fido/VORNEX/VORNEX.ERR" 2>/dev/null | sed -e 's/^.* no /no /' -e 's/\r$/<CR>/'
+}
+nightly_case() {  # nightly_case NOW LOG STATUS ERR-LINE
+  local got
+  got=$(nightly "$1" "$2")
+  nightly_check "NIGHTLY.CMD $2 at $1: status $3${4:+, VORNEX.ERR: $4} (got: $got)" test "$got" = "$3|$4"
+}
+nightly_case "2026-03-15 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 ""
+nightly_check "NIGHTLY.CMD made the report of 14/03 beside the log" grep -aq '14/03/26' "$fido/T-MAIL.VRX"
+nightly_case "2026-06-02 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 "no activity yesterday, exit status 5<CR>"
+nightly_case "2026-03-15 00:05:00" 'C:\FIDO\NONE.LOG' 1 "no report, exit status 2<CR>"
+
 if [ "$failed" -gt 0 ]; then
   printf '\nFailed under Wine:\n'
   printf '  %s\n' "${failures[@]}"

@@ -1,0 +1,1 @@
+an older report, left by an earlier run
