@@ -190,6 +190,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
 
   LogPath log = NormaliseLogPath(path_given ? path.view() : std::string_view());
   ProtectFromWriting(log.LogName);
+  LockFolder(log.LogDir, log.LogName);
 
   RunDate run_date;
   GetSystemDate(run_date.Year, run_date.Month, run_date.Day);
@@ -203,6 +204,8 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     ConsoleLine(Text(kBell3) + "Error: Log file not found - " + log.LogName);
     ConsoleLine("");
     WriteDebugLine(Text("       ? Log file not found: ") + log.LogName);
+    FinishDebugLog();
+    UnlockFolder();
     ConsoleFlush();
     return kExitLogNotFound;
   }
@@ -267,6 +270,8 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   CloseReport(report);
   ConsoleLine("");
   WriteDebugLine("");
+  FinishDebugLog();
+  UnlockFolder();
   ConsoleFlush();
   return exit_code;
 }

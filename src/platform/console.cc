@@ -55,6 +55,9 @@ void CaptureConsole(std::string* sink) {
 }
 
 void ConsoleWrite(std::string_view bytes) {
+  // The whole buffer at once, so that a fatal stop's line after a flush needs
+  // no more memory.
+  if (g_console.buffer.capacity() < kConsoleBufferLimit) g_console.buffer.reserve(kConsoleBufferLimit);
   g_console.buffer.append(bytes);
   if (g_console.buffer.size() >= kConsoleBufferLimit) Push();
 }

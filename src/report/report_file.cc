@@ -24,6 +24,9 @@ void WriteReportFooter(Report& report, const RunOptions& options, const RunDate&
   WriteReportLine(report, footer);
 }
 
-void CloseReport(Report& report) { CloseOutput(report.ReportFile); }
+void CloseReport(Report& report) {
+  SyncOutput(report.ReportFile);
+  CloseOutput(report.ReportFile);
+}
 
 }  // namespace vornex

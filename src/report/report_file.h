@@ -22,6 +22,7 @@ void CreateReport(Report& report, const Text& log_dir, const Text& log_base_name
 void CommitReport(Report& report);
 void WriteReportLine(Report& report, std::string_view line);
 void WriteReportFooter(Report& report, const RunOptions& options, const RunDate& run_date);
+// The end of the report: all of it is on the device.
 void CloseReport(Report& report);
 
 }  // namespace vornex
