@@ -55,9 +55,6 @@ void CaptureConsole(std::string* sink) {
 }
 
 void ConsoleWrite(std::string_view bytes) {
-  // The whole buffer at once, so that a fatal stop's line after a flush needs
-  // no more memory.
-  if (g_console.buffer.capacity() < kConsoleBufferLimit) g_console.buffer.reserve(kConsoleBufferLimit);
   g_console.buffer.append(bytes);
   if (g_console.buffer.size() >= kConsoleBufferLimit) Push();
 }
@@ -77,5 +74,19 @@ void ConsoleShow() {
 }
 
 void ConsoleFlush() { Push(); }
+
+void ConsoleStopLine(std::string_view bytes) {
+  ConsoleState& c = g_console;
+  if (c.capture != nullptr) {
+    ConsoleLine(bytes);
+    Push();
+    return;
+  }
+  int error = 0;
+  if (!c.failed && !c.buffer.empty()) c.failed = !OsWriteAll(OsStandardOutput(), c.buffer.data(), c.buffer.size(), &error);
+  c.buffer.clear();
+  if (!c.failed) c.failed = !OsWriteAll(OsStandardOutput(), bytes.data(), bytes.size(), &error);
+  if (!c.failed) OsWriteAll(OsStandardOutput(), kHostLineEnd, std::char_traits<char>::length(kHostLineEnd), &error);
+}
 
 }  // namespace vornex

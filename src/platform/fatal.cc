@@ -34,8 +34,7 @@ void Fatal(uint16_t code, std::string_view place) {
   // and leave with the code of the first failure.
   if (!g_stopping) {
     g_stopping = true;
-    ConsoleLine(std::string_view(message, length));
-    ConsoleFlush();
+    ConsoleStopLine(std::string_view(message, length));
   }
   std::exit(code);
 }
