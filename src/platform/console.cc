@@ -83,10 +83,12 @@ void ConsoleStopLine(std::string_view bytes) {
     return;
   }
   int error = 0;
-  if (!c.failed && !c.buffer.empty()) c.failed = !OsWriteAll(OsStandardOutput(), c.buffer.data(), c.buffer.size(), &error);
+  if (!c.failed && !c.buffer.empty())
+    c.failed = !OsWriteAll(OsStandardOutput(), c.buffer.data(), c.buffer.size(), &error);
   c.buffer.clear();
   if (!c.failed) c.failed = !OsWriteAll(OsStandardOutput(), bytes.data(), bytes.size(), &error);
-  if (!c.failed) OsWriteAll(OsStandardOutput(), kHostLineEnd, std::char_traits<char>::length(kHostLineEnd), &error);
+  if (!c.failed)
+    OsWriteAll(OsStandardOutput(), kHostLineEnd, std::char_traits<char>::length(kHostLineEnd), &error);
 }
 
 }  // namespace vornex

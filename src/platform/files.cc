@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/fatal.h"
@@ -70,8 +71,10 @@ FolderLock g_lock;
 
 bool IsLog(const std::string& host_path, uint64_t device, uint64_t inode) {
   if (!g_protected.set) return false;
-  for (const auto& identity : g_protected.identities) {
-    if (inode != 0 && identity.first == device && identity.second == inode) return true;
+  if (inode != 0 &&
+      std::any_of(g_protected.identities.begin(), g_protected.identities.end(),
+                  [&](const auto& identity) { return identity == std::make_pair(device, inode); })) {
+    return true;
   }
   return host_path == g_protected.host_path ||
          (kHostNamesIgnoreCase && SameIgnoringCase(host_path, g_protected.host_path));
@@ -87,19 +90,19 @@ bool IsOtherOutput(const std::string& host_path, uint64_t device, uint64_t inode
       continue;
     }
     uint64_t now_device = 0, now_inode = 0;
-    if (OsFileIdentity(it->host_path, &now_device, &now_inode) && now_device == device && now_inode == inode) {
+    if (OsFileIdentity(it->host_path, &now_device, &now_inode) && now_device == device &&
+        now_inode == inode) {
       return true;
     }
     it = g_outputs.erase(it);
   }
-  for (OpenedOutput& opened : g_outputs) {
-    if (opened.host_path == host_path) {
-      opened.device = device;
-      opened.inode = inode;
-      return false;
-    }
+  auto same_name = std::find_if(g_outputs.begin(), g_outputs.end(),
+                                [&](const OpenedOutput& opened) { return opened.host_path == host_path; });
+  if (same_name == g_outputs.end()) {
+    g_outputs.push_back(OpenedOutput{host_path, device, inode});
+  } else {
+    *same_name = OpenedOutput{host_path, device, inode};
   }
-  g_outputs.push_back(OpenedOutput{host_path, device, inode});
   return false;
 }
 
@@ -193,7 +196,8 @@ bool OpenInput(InputFile& file, std::string_view dos_path) {
     return false;
   }
   uint64_t device = 0, inode = 0;
-  if (g_protected.set && host_path == g_protected.host_path && OsHandleIdentity(file.handle, &device, &inode)) {
+  if (g_protected.set && host_path == g_protected.host_path &&
+      OsHandleIdentity(file.handle, &device, &inode)) {
     g_protected.identities.emplace_back(device, inode);
   }
   return true;
@@ -227,7 +231,8 @@ void ProtectFromWriting(std::string_view dos_path) {
   g_protected.set = true;
   g_protected.host_path = MapDosPath(dos_path);
   uint64_t device = 0, inode = 0;
-  if (OsFileIdentity(g_protected.host_path, &device, &inode)) g_protected.identities.emplace_back(device, inode);
+  if (OsFileIdentity(g_protected.host_path, &device, &inode))
+    g_protected.identities.emplace_back(device, inode);
   g_outputs.clear();  // a new run
 }
 

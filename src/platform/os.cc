@@ -82,9 +82,10 @@ bool IsPlainSingleFile(HANDLE file) {
 }
 
 int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
-  HANDLE file = CreateFileA(host_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, how == OsOpen::kCreate ? OPEN_ALWAYS : OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE file =
+      CreateFileA(host_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, how == OsOpen::kCreate ? OPEN_ALWAYS : OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = static_cast<int>(GetLastError());
     return -1;
@@ -94,7 +95,8 @@ int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
     *error = ERROR_ACCESS_DENIED;
     return -1;
   }
-  int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (how == OsOpen::kAppend ? _O_APPEND : 0));
+  int handle =
+      _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (how == OsOpen::kAppend ? _O_APPEND : 0));
   if (handle < 0) {
     CloseHandle(file);
     *error = ERROR_TOO_MANY_OPEN_FILES;
@@ -155,7 +157,8 @@ int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
     struct stat at {};
     // ELOOP: a link at the name; ENXIO: a FIFO without a reader, a socket or a
     // device without its driver. Anything else keeps its own meaning.
-    bool refused = (failure == ELOOP && lstat(host_path.c_str(), &at) == 0 && S_ISLNK(at.st_mode)) || failure == ENXIO;
+    bool refused =
+        (failure == ELOOP && lstat(host_path.c_str(), &at) == 0 && S_ISLNK(at.st_mode)) || failure == ENXIO;
     *error = refused ? EACCES : failure;
     return -1;
   }
@@ -370,7 +373,8 @@ void* OsReserveMemory(std::size_t bytes) {
 // flock on a descriptor of the folder itself: no lock file, released by the
 // host however the process ends.
 int OsLockFolder(const std::string& host_dir, int* error) {
-  int folder = OpenRetrying(host_dir.empty() ? std::string(".") : host_dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+  int folder =
+      OpenRetrying(host_dir.empty() ? std::string(".") : host_dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
   if (folder < 0) {
     *error = errno;
     return -1;
@@ -394,7 +398,8 @@ void OsUnlockFolder(int lock) {
 }
 
 void* OsReserveMemory(std::size_t bytes) {
-  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* memory =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   return memory == MAP_FAILED ? nullptr : memory;
 }
 #endif
