@@ -279,6 +279,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
 
   LogPath log = NormaliseLogPath(read.path_given ? read.path.view() : std::string_view());
   ProtectFromWriting(log.LogName);
+  LockFolder(log.LogDir, log.LogName);
 
   RunDate run_date;
   GetSystemDate(run_date.Year, run_date.Month, run_date.Day);
@@ -292,6 +293,8 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     ConsoleLine(Text(kBell3) + "Error: Log file not found - " + log.LogName);
     ConsoleLine("");
     WriteDebugLine(Text("       ? Log file not found: ") + log.LogName);
+    FinishDebugLog();
+    UnlockFolder();
     ConsoleFlush();
     return kExitLogNotFound;
   }
@@ -330,6 +333,8 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   CloseReport(report);
   ConsoleLine("");
   WriteDebugLine("");
+  FinishDebugLog();
+  UnlockFolder();
   ConsoleFlush();
   return exit_code;
 }

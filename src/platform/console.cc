@@ -75,4 +75,20 @@ void ConsoleShow() {
 
 void ConsoleFlush() { Push(); }
 
+void ConsoleStopLine(std::string_view bytes) {
+  ConsoleState& c = g_console;
+  if (c.capture != nullptr) {
+    ConsoleLine(bytes);
+    Push();
+    return;
+  }
+  int error = 0;
+  if (!c.failed && !c.buffer.empty())
+    c.failed = !OsWriteAll(OsStandardOutput(), c.buffer.data(), c.buffer.size(), &error);
+  c.buffer.clear();
+  if (!c.failed) c.failed = !OsWriteAll(OsStandardOutput(), bytes.data(), bytes.size(), &error);
+  if (!c.failed)
+    OsWriteAll(OsStandardOutput(), kHostLineEnd, std::char_traits<char>::length(kHostLineEnd), &error);
+}
+
 }  // namespace vornex

@@ -16,6 +16,11 @@ void ConsoleShow();
 // Push out everything now (before a section, a fatal stop, the end).
 void ConsoleFlush();
 
+// The fatal stop's line: what is buffered, then the text and the line end,
+// straight to the console and without the heap. A failure to write it is
+// left as it is: the stop already has its number.
+void ConsoleStopLine(std::string_view bytes);
+
 // For tests: everything written goes to this string instead of the console.
 void CaptureConsole(std::string* sink);
 

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/fatal.h"
@@ -49,25 +50,75 @@ std::string Place(const char* action, const std::string& name) { return std::str
 struct Protected {
   bool set = false;
   std::string host_path;
+  std::vector<std::pair<uint64_t, uint64_t>> identities;  // the log when protected and when opened
 };
 Protected g_protected;
 
-bool IsProtected(const std::string& host_path) {
+// Every output opened this run, by host path, so that no two names of the
+// run's outputs are one file.
+struct OpenedOutput {
+  std::string host_path;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+std::vector<OpenedOutput> g_outputs;
+
+struct FolderLock {
+  int handle = -1;
+  std::string log_name;
+};
+FolderLock g_lock;
+
+bool IsLog(const std::string& host_path, uint64_t device, uint64_t inode) {
   if (!g_protected.set) return false;
-  uint64_t device_a = 0, inode_a = 0, device_b = 0, inode_b = 0;
-  bool a = OsFileIdentity(host_path, &device_a, &inode_a);
-  bool b = OsFileIdentity(g_protected.host_path, &device_b, &inode_b);
-  if (a && b && inode_a != 0) return device_a == device_b && inode_a == inode_b;
+  if (inode != 0 &&
+      std::any_of(g_protected.identities.begin(), g_protected.identities.end(),
+                  [&](const auto& identity) { return identity == std::make_pair(device, inode); })) {
+    return true;
+  }
   return host_path == g_protected.host_path ||
          (kHostNamesIgnoreCase && SameIgnoringCase(host_path, g_protected.host_path));
 }
 
-void OpenOutput(OutputFile& file, std::string_view dos_path, OsOpen how) {
+// Whether the file is the run's other output: opened under another name that
+// still names it (a name that has lost it since, such as one in a folder that
+// a test removed, is forgotten). Otherwise it is recorded under this name.
+bool IsOtherOutput(const std::string& host_path, uint64_t device, uint64_t inode) {
+  for (auto it = g_outputs.begin(); it != g_outputs.end();) {
+    if (it->host_path == host_path || it->device != device || it->inode != inode) {
+      ++it;
+      continue;
+    }
+    uint64_t now_device = 0, now_inode = 0;
+    if (OsFileIdentity(it->host_path, &now_device, &now_inode) && now_device == device &&
+        now_inode == inode) {
+      return true;
+    }
+    it = g_outputs.erase(it);
+  }
+  auto same_name = std::find_if(g_outputs.begin(), g_outputs.end(),
+                                [&](const OpenedOutput& opened) { return opened.host_path == host_path; });
+  if (same_name == g_outputs.end()) {
+    g_outputs.push_back(OpenedOutput{host_path, device, inode});
+  } else {
+    *same_name = OpenedOutput{host_path, device, inode};
+  }
+  return false;
+}
+
+void StartOutput(OutputFile& file, std::string_view dos_path) {
+  std::string host_path = MapDosPath(dos_path);
+  if (host_path != file.host_path) file.opened = false;
   file.name = std::string(dos_path);
-  file.host_path = MapDosPath(dos_path);
+  file.host_path = host_path;
   file.pending.clear();
+}
+
+// Opens an output named by StartOutput and refuses whatever is not the run's
+// own file (see OutputFile) before a byte of it changes: a file to create is
+// emptied only once it has passed.
+void OpenOutput(OutputFile& file, OsOpen how) {
   const char* action = how == OsOpen::kCreate ? "creating" : "opening for appending";
-  if (IsProtected(file.host_path)) Fatal(kDosAccessDenied, Place(action, file.name));
   int error = 0;
   file.handle = OsOpenFile(file.host_path, how, &error);
   if (file.handle < 0) {
@@ -78,6 +129,24 @@ void OpenOutput(OutputFile& file, std::string_view dos_path, OsOpen how) {
       code = kDosPathNotFound;
     }
     Fatal(code, Place(action, file.name));
+  }
+  uint64_t device = 0, inode = 0;
+  bool known = OsHandleIdentity(file.handle, &device, &inode) && inode != 0;
+  bool refused = IsLog(file.host_path, device, inode) ||
+                 (file.opened && (!known || device != file.device || inode != file.inode)) ||
+                 (known && IsOtherOutput(file.host_path, device, inode));
+  if (refused) {
+    OsClose(file.handle, &error);
+    file.handle = -1;
+    Fatal(kDosAccessDenied, Place(action, file.name));
+  }
+  if (!file.opened && known) {
+    file.opened = true;
+    file.device = device;
+    file.inode = inode;
+  }
+  if (how == OsOpen::kCreate && !OsEmptyFile(file.handle, &error)) {
+    Fatal(DosErrorOfWrite(error), Place(action, file.name));
   }
 }
 
@@ -117,22 +186,28 @@ std::string MapDosPath(std::string_view dos_path) {
 
 bool OpenInput(InputFile& file, std::string_view dos_path) {
   file.name = std::string(dos_path);
+  std::string host_path = MapDosPath(dos_path);
   int error = 0;
-  file.handle = OsOpenFile(MapDosPath(dos_path), OsOpen::kRead, &error);
+  file.handle = OsOpenFile(host_path, OsOpen::kRead, &error);
   if (file.handle < 0) return false;
   if (OsIsDirectoryHandle(file.handle)) {
     OsClose(file.handle, &error);
     file.handle = -1;
     return false;
   }
+  uint64_t device = 0, inode = 0;
+  if (g_protected.set && host_path == g_protected.host_path &&
+      OsHandleIdentity(file.handle, &device, &inode)) {
+    g_protected.identities.emplace_back(device, inode);
+  }
   return true;
 }
 
-bool InputExists(std::string_view dos_path) {
-  InputFile probe;
-  if (!OpenInput(probe, dos_path)) return false;
-  CloseInput(probe);
-  return true;
+// A folder counts as missing, as on DOS, which cannot open one: creating the
+// file is then what is refused.
+bool OutputExists(std::string_view dos_path) {
+  std::string host_path = MapDosPath(dos_path);
+  return OsNameTaken(host_path) && OsLookup(host_path) != OsEntry::kDirectory;
 }
 
 std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity) {
@@ -152,13 +227,57 @@ void CloseInput(InputFile& file) {
 }
 
 void ProtectFromWriting(std::string_view dos_path) {
+  g_protected = Protected{};
   g_protected.set = true;
   g_protected.host_path = MapDosPath(dos_path);
+  uint64_t device = 0, inode = 0;
+  if (OsFileIdentity(g_protected.host_path, &device, &inode))
+    g_protected.identities.emplace_back(device, inode);
+  g_outputs.clear();  // a new run
 }
 
-void CreateOutput(OutputFile& file, std::string_view dos_path) { OpenOutput(file, dos_path, OsOpen::kCreate); }
+void LockFolder(std::string_view dos_dir, std::string_view log_name) {
+  // A lock that a fatal stop left in this process (only where tests catch
+  // the stop) is not ours to release.
+  g_lock = FolderLock{};
+  g_lock.log_name = std::string(log_name);
+  int error = 0;
+  int handle = OsLockFolder(MapDosPath(dos_dir), &error);
+  if (handle >= 0) {
+    g_lock.handle = handle;
+    return;
+  }
+  uint16_t code = DosErrorOfOpen(error, false);
+  if (code == kDosFileNotFound || code == kDosPathNotFound) return;
+  Fatal(code, Place("locking the folder of", g_lock.log_name));
+}
 
-void AppendOutput(OutputFile& file, std::string_view dos_path) { OpenOutput(file, dos_path, OsOpen::kAppend); }
+void UnlockFolder() {
+  if (g_lock.handle < 0) return;
+  int handle = g_lock.handle;
+  g_lock.handle = -1;
+  int error = 0;
+  bool synced = OsSyncFolder(handle, &error);
+  OsUnlockFolder(handle);
+  if (!synced) Fatal(DosErrorOfWrite(error), Place("writing the folder of", g_lock.log_name));
+}
+
+void CreateOutput(OutputFile& file, std::string_view dos_path) {
+  StartOutput(file, dos_path);
+  OpenOutput(file, OsOpen::kCreate);
+}
+
+void AppendOutput(OutputFile& file, std::string_view dos_path) {
+  StartOutput(file, dos_path);
+  OpenOutput(file, OsOpen::kAppend);
+}
+
+void SyncOutput(OutputFile& file) {
+  if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
+  Flush(file);
+  int error = 0;
+  if (!OsSync(file.handle, &error)) Fatal(DosErrorOfWrite(error), Place("writing", file.name));
+}
 
 void WriteOutput(OutputFile& file, std::string_view bytes) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
@@ -185,10 +304,6 @@ void CommitOutput(OutputFile& file) {
   ReopenForAppend(file);
 }
 
-void ReopenForAppend(OutputFile& file) {
-  int error = 0;
-  file.handle = OsOpenFile(file.host_path, OsOpen::kAppend, &error);
-  if (file.handle < 0) Fatal(DosErrorOfOpen(error, true), Place("opening for appending", file.name));
-}
+void ReopenForAppend(OutputFile& file) { OpenOutput(file, OsOpen::kAppend); }
 
 }  // namespace vornex

@@ -37,11 +37,27 @@ void CloseInput(InputFile& file);
 // overwrites the log it is made from.
 void ProtectFromWriting(std::string_view dos_path);
 
+// One run at a time over a folder: held from before the run touches a file to
+// its end. A folder that another run holds stops this one with "access
+// denied" before it touches anything; a folder that does not exist needs no
+// lock (nothing can be written there).
+void LockFolder(std::string_view dos_dir, std::string_view log_name);
+// Puts the folder's new entries on the device and lets the next run in.
+void UnlockFolder();
+
+// The report and the debug log. Every opening of one, the first and every
+// reopening, takes only a plain file with one name (see OsOpenFile) that is
+// not the log, not the other output, and, once the run has opened a file
+// under this name, that same file; anything else is "access denied" before a
+// byte is written.
 struct OutputFile {
   int handle = -1;
   std::string name;       // the DOS name, for messages
   std::string host_path;  // where it was found or created, for reopening
   std::string pending;    // written but not yet handed to the host
+  bool opened = false;    // device and inode of the file first opened under the name
+  uint64_t device = 0;
+  uint64_t inode = 0;
 };
 
 // Create (or empty) the file for writing at its start.
@@ -52,13 +68,16 @@ void AppendOutput(OutputFile& file, std::string_view dos_path);
 void CommitOutput(OutputFile& file);
 // Open a file that was created or appended to before, again for appending.
 void ReopenForAppend(OutputFile& file);
+// Everything written so far is on the device (once, before a run ends).
+void SyncOutput(OutputFile& file);
 void WriteOutput(OutputFile& file, std::string_view bytes);
 // The bytes and CR LF, the line end of every file the program writes.
 void WriteOutputLine(OutputFile& file, std::string_view bytes);
 void CloseOutput(OutputFile& file);
 
-// Whether a file of this name can be opened for reading (DOS's test by opening).
-bool InputExists(std::string_view dos_path);
+// Whether anything but a folder is at the name, readable or not, a link
+// included: what decides between adding to a debug log and creating it.
+bool OutputExists(std::string_view dos_path);
 
 }  // namespace vornex
 

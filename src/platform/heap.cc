@@ -1,20 +1,33 @@
 #include "platform/heap.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/fatal.h"
+#include "platform/os.h"
 
 namespace vornex {
 
 namespace {
 constexpr std::size_t kGranule = 8;
+unsigned char* g_arena = nullptr;
 std::size_t g_used = 0;
+
+void OutOfMemory() { Fatal(kHeapExhausted, "allocating memory"); }
 }  // namespace
 
+void HeapStart() {
+  if (g_arena != nullptr) return;
+  std::set_new_handler(OutOfMemory);
+  g_arena = static_cast<unsigned char*>(OsReserveMemory(g_HeapArenaSize));
+  if (g_arena == nullptr) Fatal(kHeapExhausted, "reserving the heap");
+}
+
 void* HeapAllocate(std::size_t bytes) {
+  HeapStart();
   std::size_t size = (bytes + kGranule - 1) / kGranule * kGranule;
   if (size > g_HeapArenaSize - g_used) Fatal(kHeapExhausted, "allocating heap memory");
-  void* block = g_HeapArena + g_used;
+  void* block = g_arena + g_used;
   g_used += size;
   std::memset(block, 0, size);
   return block;

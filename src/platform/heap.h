@@ -10,6 +10,10 @@
 
 namespace vornex {
 
+// At start: reserves the arena, and makes any other allocation that the host
+// refuses the fatal stop 203 too. The fatal stop 203 when the arena cannot be
+// had. Called again, it does nothing.
+void HeapStart();
 // Memory for one record, zeroed; the fatal stop 203 when it does not fit.
 void* HeapAllocate(std::size_t bytes);
 int32_t HeapFreeBytes();
@@ -18,7 +22,6 @@ int32_t HeapLargestBlock();
 void HeapReset();
 
 // Defined once per program (heap_arena.cc, built with its VORNEX_HEAP_BYTES).
-extern unsigned char g_HeapArena[];
 extern const std::size_t g_HeapArenaSize;
 
 }  // namespace vornex

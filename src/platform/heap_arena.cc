@@ -1,5 +1,6 @@
-// The heap arena of one program. Static storage: the protected-mode arena is
-// reserved up front but its pages are touched only as records are made.
+// The size of one program's heap arena. The arena itself is reserved when the
+// program starts (HeapStart): the protected-mode one is 16 MiB of address
+// space whose pages are given only as records are made.
 #include "platform/heap.h"
 
 #ifndef VORNEX_HEAP_BYTES
@@ -8,7 +9,6 @@
 
 namespace vornex {
 
-alignas(16) unsigned char g_HeapArena[VORNEX_HEAP_BYTES];
 const std::size_t g_HeapArenaSize = VORNEX_HEAP_BYTES;
 
 }  // namespace vornex

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/fatal.h"
 
@@ -13,6 +14,8 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -54,6 +57,8 @@ int NativeOpen(const char* path, int flags) {
   return _open(path, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
+HANDLE g_folder_lock = nullptr;
+
 // At most this much in one _read or _write, whose counts are unsigned int.
 unsigned NativeCount(std::size_t count) { return static_cast<unsigned>(count > 0x40000000 ? 0x40000000 : count); }
 #else
@@ -64,26 +69,154 @@ int LastHostError() { return errno; }
 
 }  // namespace
 
-int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
-  int flags = O_RDONLY;
-  if (how == OsOpen::kCreate) flags = O_WRONLY | O_CREAT | O_TRUNC;
-  if (how == OsOpen::kAppend) flags = O_WRONLY | O_APPEND;
 #ifdef _WIN32
+namespace {
+
+// Only a plain file with one name: not a link or junction (opened as itself,
+// never followed), not a directory, not a device or pipe.
+bool IsPlainSingleFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(file) != FILE_TYPE_DISK || GetFileInformationByHandle(file, &info) == 0) return false;
+  return (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+         info.nNumberOfLinks == 1;
+}
+
+int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
+  HANDLE file =
+      CreateFileA(host_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, how == OsOpen::kCreate ? OPEN_ALWAYS : OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = static_cast<int>(GetLastError());
+    return -1;
+  }
+  if (!IsPlainSingleFile(file)) {
+    CloseHandle(file);
+    *error = ERROR_ACCESS_DENIED;
+    return -1;
+  }
+  int handle =
+      _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (how == OsOpen::kAppend ? _O_APPEND : 0));
+  if (handle < 0) {
+    CloseHandle(file);
+    *error = ERROR_TOO_MANY_OPEN_FILES;
+  }
+  return handle;
+}
+
+}  // namespace
+
+int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
+  if (how != OsOpen::kRead) return OpenOutputFile(host_path, how, error);
   ClearHostError();
-  int handle = NativeOpen(host_path.c_str(), flags);
+  int handle = NativeOpen(host_path.c_str(), O_RDONLY);
+  if (handle < 0) *error = LastHostError();
+  return handle;
+}
+
+bool OsEmptyFile(int handle, int* error) {
+  ClearHostError();
+  if (_chsize(handle, 0) == 0) return true;
+  *error = LastHostError();
+  return false;
+}
+
+bool OsHandleIdentity(int handle, uint64_t* device, uint64_t* inode) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+  if (file == INVALID_HANDLE_VALUE || GetFileInformationByHandle(file, &info) == 0) return false;
+  *device = info.dwVolumeSerialNumber;
+  *inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+bool OsSync(int handle, int* error) {
+  ClearHostError();
+  if (_commit(handle) == 0) return true;
+  *error = LastHostError();
+  return false;
+}
 #else
-  // Not blocking while it opens: a FIFO named like the log opens at once
-  // (and reads as empty without a writer) instead of waiting for one.
-  if (how == OsOpen::kRead) flags |= O_NONBLOCK;
+namespace {
+
+int OpenRetrying(const std::string& host_path, int flags) {
   int handle;
   do {
     handle = ::open(host_path.c_str(), flags | O_CLOEXEC, 0666);
   } while (handle < 0 && errno == EINTR);
-  if (handle >= 0 && how == OsOpen::kRead) fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
-#endif
-  if (handle < 0) *error = LastHostError();
   return handle;
 }
+
+// Opened without following a link and without waiting for the reader of a
+// FIFO; whatever is not a plain file with this one name is then refused.
+int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
+  int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (how == OsOpen::kCreate ? O_CREAT : O_APPEND);
+  int handle = OpenRetrying(host_path, flags);
+  if (handle < 0) {
+    int failure = errno;
+    struct stat at {};
+    // ELOOP: a link at the name; ENXIO: a FIFO without a reader, a socket or a
+    // device without its driver. Anything else keeps its own meaning.
+    bool refused =
+        (failure == ELOOP && lstat(host_path.c_str(), &at) == 0 && S_ISLNK(at.st_mode)) || failure == ENXIO;
+    *error = refused ? EACCES : failure;
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+      fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(handle);
+    *error = EACCES;
+    return -1;
+  }
+  return handle;
+}
+
+}  // namespace
+
+int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
+  if (how != OsOpen::kRead) return OpenOutputFile(host_path, how, error);
+  // Not blocking while it opens: a FIFO named like the log opens at once
+  // (and reads as empty without a writer) instead of waiting for one.
+  int handle = OpenRetrying(host_path, O_RDONLY | O_NONBLOCK);
+  if (handle < 0) {
+    *error = errno;
+    return -1;
+  }
+  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  return handle;
+}
+
+bool OsEmptyFile(int handle, int* error) {
+  int result;
+  do {
+    result = ftruncate(handle, 0);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
+  *error = errno;
+  return false;
+}
+
+bool OsHandleIdentity(int handle, uint64_t* device, uint64_t* inode) {
+  struct stat info {};
+  if (fstat(handle, &info) != 0) return false;
+  *device = static_cast<uint64_t>(info.st_dev);
+  *inode = static_cast<uint64_t>(info.st_ino);
+  return true;
+}
+
+bool OsSync(int handle, int* error) {
+  int result;
+  do {
+    result = fsync(handle);
+  } while (result != 0 && errno == EINTR);
+  // EINVAL: a file system that has nothing to put on a device (a pipe-like or
+  // memory file system).
+  if (result == 0 || errno == EINVAL) return true;
+  *error = errno;
+  return false;
+}
+#endif
 
 bool OsIsDirectoryHandle(int handle) {
   struct stat info {};
@@ -186,6 +319,90 @@ std::vector<std::string> OsListDirectory(const std::string& host_path) {
 #endif
   return names;
 }
+
+bool OsNameTaken(const std::string& host_path) {
+#ifdef _WIN32
+  return GetFileAttributesA(host_path.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+  struct stat info {};
+  return lstat(host_path.c_str(), &info) == 0;
+#endif
+}
+
+#ifdef _WIN32
+// A named mutex for the folder, named by the folder's identity so that every
+// spelling of it meets the same one. It is held until the process ends.
+int OsLockFolder(const std::string& host_dir, int* error) {
+  uint64_t volume = 0, index = 0;
+  if (!OsFileIdentity(host_dir.empty() ? std::string(".") : host_dir, &volume, &index)) {
+    *error = ERROR_PATH_NOT_FOUND;
+    return -1;
+  }
+  char name[64];
+  snprintf(name, sizeof name, "Global\\Vornex-%08llx-%016llx", static_cast<unsigned long long>(volume),
+           static_cast<unsigned long long>(index));
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+  if (mutex == nullptr) {
+    *error = static_cast<int>(GetLastError());
+    return -1;
+  }
+  DWORD waited = WaitForSingleObject(mutex, 0);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    *error = ERROR_ACCESS_DENIED;
+    return -1;
+  }
+  g_folder_lock = mutex;
+  return 0;
+}
+
+// NTFS records a new file's entry with the file itself.
+bool OsSyncFolder(int /*lock*/, int* /*error*/) { return true; }
+
+void OsUnlockFolder(int /*lock*/) {
+  if (g_folder_lock == nullptr) return;
+  ReleaseMutex(g_folder_lock);
+  CloseHandle(g_folder_lock);
+  g_folder_lock = nullptr;
+}
+
+void* OsReserveMemory(std::size_t bytes) {
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+#else
+// flock on a descriptor of the folder itself: no lock file, released by the
+// host however the process ends.
+int OsLockFolder(const std::string& host_dir, int* error) {
+  int folder =
+      OpenRetrying(host_dir.empty() ? std::string(".") : host_dir, O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+  if (folder < 0) {
+    *error = errno;
+    return -1;
+  }
+  int result;
+  do {
+    result = flock(folder, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    *error = errno == EWOULDBLOCK ? EACCES : errno;
+    ::close(folder);
+    return -1;
+  }
+  return folder;
+}
+
+bool OsSyncFolder(int lock, int* error) { return OsSync(lock, error); }
+
+void OsUnlockFolder(int lock) {
+  if (lock >= 0) ::close(lock);
+}
+
+void* OsReserveMemory(std::size_t bytes) {
+  void* memory =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
+}
+#endif
 
 #ifdef _WIN32
 uint16_t DosErrorOfOpen(int error, bool for_writing) {

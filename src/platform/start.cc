@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "platform/heap.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -39,6 +41,7 @@ void PlatformStart() {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  HeapStart();
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

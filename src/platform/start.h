@@ -8,7 +8,8 @@ namespace vornex {
 
 // Make the host behave as the program expects of DOS: a write beyond a
 // file-size limit or into a closed pipe fails like a full disk instead of
-// killing the process, and standard output carries bytes unchanged.
+// killing the process, and standard output carries bytes unchanged. The heap
+// is reserved here (a refusal is the fatal stop 203).
 void PlatformStart();
 
 // The arguments as the host split them, without the program's name.

@@ -28,6 +28,9 @@ void WriteReportFooter(Report& report, bool dated, const RunDate& run_date) {
   WriteReportLine(report, footer);
 }
 
-void CloseReport(Report& report) { CloseOutput(report.ReportFile); }
+void CloseReport(Report& report) {
+  SyncOutput(report.ReportFile);
+  CloseOutput(report.ReportFile);
+}
 
 }  // namespace vornex

@@ -24,6 +24,7 @@ void WriteReportLine(Report& report, std::string_view line);
 // The footer: the date of the run when the sessions list or the links
 // statistics are in the report (dated), and the version.
 void WriteReportFooter(Report& report, bool dated, const RunDate& run_date);
+// The end of the report: all of it is on the device.
 void CloseReport(Report& report);
 
 }  // namespace vornex

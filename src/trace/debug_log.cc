@@ -21,7 +21,7 @@ DebugLogState g_debug;
 void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, RunDate& run_date) {
   g_debug.DebugName = log_dir + "VORNEX.DBG";
   OutputFile& file = g_debug.file;
-  if (!InputExists(g_debug.DebugName)) {
+  if (!OutputExists(g_debug.DebugName)) {
     CreateOutput(file, g_debug.DebugName);
     CloseOutput(file);
   }
@@ -46,6 +46,14 @@ void WriteDebugLine(std::string_view text) {
   OutputFile& file = g_debug.file;
   ReopenForAppend(file);
   WriteOutputLine(file, text);
+  CloseOutput(file);
+}
+
+void FinishDebugLog() {
+  if (!g_debug.DebugOn) return;
+  OutputFile& file = g_debug.file;
+  ReopenForAppend(file);
+  SyncOutput(file);
   CloseOutput(file);
 }
 

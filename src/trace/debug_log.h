@@ -16,6 +16,8 @@ namespace vornex {
 void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, RunDate& run_date);
 // One entry; nothing at all while the debug log is off.
 void WriteDebugLine(std::string_view text);
+// At the end of a run: every entry is on the device.
+void FinishDebugLog();
 const Text& DebugName();
 // The heap figures of a debug entry: the free heap and, in parentheses, the
 // largest free block, each with at least six digits.
