@@ -5,11 +5,8 @@
 // documented shape, change no file but its own report and debug log, keep the
 // old content of a debug log it appends to, and report the sessions of the day
 // it names.
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -22,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/memory_os.h"
 
 namespace vornex::fuzz {
 namespace {
@@ -90,8 +88,7 @@ void MakeFixture() {
       {"VORNEX.DBG", old_debug},
       {"DIR.LOG/readme.txt", "a folder named like a log\r\n"},
   };
-  for (const char* dir : {"logs", "Mail", "DIR.LOG"}) mkdir(dir, 0755);
-  for (const auto& [path, bytes] : g_fixture.files) WriteFileBytes(path, bytes);
+  for (const auto& [path, bytes] : g_fixture.files) MemoryPutFile(path, bytes);
 }
 
 std::string HostPath(std::string_view dos_name) {
@@ -151,7 +148,7 @@ void CheckRun(const std::vector<std::string>& arguments) {
     if (!status_ok) Fault("exit status " + std::to_string(run.status) + " for the console shown");
   }
 
-  std::map<std::string, std::string> files = FilesBelowHere();
+  std::map<std::string, std::string> files = FilesInFolder();
   for (const auto& [path, bytes] : g_fixture.files) {
     if (files.count(path) == 0) Fault(path + " vanished");
   }
@@ -235,9 +232,9 @@ void CheckRun(const std::vector<std::string>& arguments) {
   for (const std::string& path : written) {
     auto old = g_fixture.files.find(path);
     if (old == g_fixture.files.end()) {
-      std::remove(path.c_str());
+      MemoryRemove(path);
     } else {
-      WriteFileBytes(path, old->second);
+      MemoryPutFile(path, old->second);
     }
   }
 }
@@ -246,7 +243,9 @@ void CheckRun(const std::vector<std::string>& arguments) {
 }  // namespace vornex::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  vornex::fuzz::EnterSandbox(argc, argv);
+  (void)argc;
+  (void)argv;
+  vornex::fuzz::EnterMemoryFolder();
   vornex::fuzz::MakeFixture();
   return 0;
 }

@@ -138,6 +138,7 @@ void StepBackOneDay(RunDate& date) {
 }
 
 uint16_t RunVornex(const std::vector<std::string>& arguments) {
+  CloseDebugLog();  // each run starts without one
   Banner();
   if (arguments.empty()) {
     Usage();

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/os.h"
 
 namespace vornex {
 
 namespace {
-
-constexpr std::size_t kOutputBuffer = 1 << 16;
 
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -67,6 +66,8 @@ void OpenOutput(OutputFile& file, std::string_view dos_path, OsOpen how) {
   file.host_path = MapDosPath(dos_path);
   file.pending.clear();
   const char* action = how == OsOpen::kCreate ? "creating" : "opening for appending";
+  // A console that cannot be written stops the run before it touches a file.
+  ConsoleFlush();
   if (IsProtected(file.host_path)) Fatal(kDosAccessDenied, Place(action, file.name));
   int error = 0;
   file.handle = OsOpenFile(file.host_path, how, &error);
@@ -151,6 +152,8 @@ void CloseInput(InputFile& file) {
   if (!OsClose(handle, &error)) Fatal(DosErrorOfRead(error), Place("closing", file.name));
 }
 
+void ProtectNothing() { g_protected = Protected{}; }
+
 void ProtectFromWriting(std::string_view dos_path) {
   g_protected.set = true;
   g_protected.host_path = MapDosPath(dos_path);
@@ -163,12 +166,14 @@ void AppendOutput(OutputFile& file, std::string_view dos_path) { OpenOutput(file
 void WriteOutput(OutputFile& file, std::string_view bytes) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
   file.pending.append(bytes);
-  if (file.pending.size() >= kOutputBuffer) Flush(file);
 }
 
+// Each line goes to the host as it is written, in one write, so that a failed
+// write stops the run at that line.
 void WriteOutputLine(OutputFile& file, std::string_view bytes) {
   WriteOutput(file, bytes);
   WriteOutput(file, "\r\n");
+  Flush(file);
 }
 
 void CloseOutput(OutputFile& file) {

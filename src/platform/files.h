@@ -37,11 +37,14 @@ void CloseInput(InputFile& file);
 // overwrites the log it is made from.
 void ProtectFromWriting(std::string_view dos_path);
 
+// A new run protects nothing yet.
+void ProtectNothing();
+
 struct OutputFile {
   int handle = -1;
   std::string name;       // the DOS name, for messages
   std::string host_path;  // where it was found or created, for reopening
-  std::string pending;    // written but not yet handed to the host
+  std::string pending;    // the line being written, not yet handed to the host
 };
 
 // Create (or empty) the file for writing at its start.

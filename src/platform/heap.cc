@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/os.h"
 
 namespace vornex {
 
@@ -13,7 +14,7 @@ std::size_t g_used = 0;
 
 void* HeapAllocate(std::size_t bytes) {
   std::size_t size = (bytes + kGranule - 1) / kGranule * kGranule;
-  if (size > g_HeapArenaSize - g_used) Fatal(kHeapExhausted, "allocating heap memory");
+  if (size > g_HeapArenaSize - g_used || !OsHeapGrant(size)) Fatal(kHeapExhausted, "allocating heap memory");
   void* block = g_HeapArena + g_used;
   g_used += size;
   std::memset(block, 0, size);

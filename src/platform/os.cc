@@ -1,4 +1,4 @@
-#include "platform/os.h"
+#include "platform/os_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-namespace vornex {
+namespace vornex::host {
 
 namespace {
 
@@ -286,4 +286,4 @@ uint16_t DosErrorOfWrite(int error) {
 }
 #endif
 
-}  // namespace vornex
+}  // namespace vornex::host

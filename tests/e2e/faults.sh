@@ -89,10 +89,14 @@ mkdir -p "$work/full" && cp -- "$work/small-log" "$work/full/T-MAIL.LOG"
 REDIRECT=/dev/full run full "$real" -T05/03 -D T-MAIL.LOG
 check "console on a full device: status 101 (disk write error)" 101 "$(status full)"
 check "nothing on standard error" 0 "$(wc -c <"$work/full.err")"
-check "the log is untouched, the report created and left empty" "T-MAIL.LOG T-MAIL.VRX VORNEX.DBG |0|yes" \
-  "$(names full)|$(wc -c <"$work/full/T-MAIL.VRX")|$(cmp -s "$work/small-log" "$work/full/T-MAIL.LOG" && echo yes)"
-check "the debug log stops where the console was first pushed out: before the histogram" \
-  "       > Making histogram ..." "$(crlf_lines "$work/full/VORNEX.DBG" | tail -n 1)"
+check "the run stops at the banner, before it touches a file: no debug log, no report, the log untouched" \
+  "T-MAIL.LOG |yes" "$(names full)|$(cmp -s "$work/small-log" "$work/full/T-MAIL.LOG" && echo yes)"
+mkdir -p "$work/full-old" && cp -- "$work/small-log" "$work/full-old/T-MAIL.LOG"
+printf 'an old report\r\n' >"$work/full-old/T-MAIL.VRX"
+REDIRECT=/dev/full run full-old "$real" -T05/03 -D T-MAIL.LOG
+check "with an old report: status 101, the old report as it was, no debug log" \
+  "101|T-MAIL.LOG T-MAIL.VRX |an old report" \
+  "$(status full-old)|$(names full-old)|$(crlf_lines "$work/full-old/T-MAIL.VRX")"
 
 REDIRECT=/dev/full run full-usage "$real"
 check "usage text onto a full device: status 101" 101 "$(status full-usage)"
@@ -106,8 +110,8 @@ check "console closed: status 103 (file not open)" 103 "$(status closed)"
 mkdir -p "$work/closed-in" && cp -- "$work/small-log" "$work/closed-in/T-MAIL.LOG"
 CLOSE=stdin-stdout run closed-in "$real" -T05/03 -H T-MAIL.LOG
 check "console and input closed: status 103" 103 "$(status closed-in)"
-check "no console text lands in the report (which the stop left empty)" 0 "$(wc -c <"$work/closed-in/T-MAIL.VRX")"
-check "nor in the log" yes "$(cmp -s "$work/small-log" "$work/closed-in/T-MAIL.LOG" && echo yes)"
+check "no console text lands in a file: no report is made, the log is untouched" "T-MAIL.LOG |yes" \
+  "$(names closed-in)|$(cmp -s "$work/small-log" "$work/closed-in/T-MAIL.LOG" && echo yes)"
 
 echo "--- the log is a folder"
 mkdir -p "$work/folder/T-MAIL.LOG"
