@@ -458,6 +458,18 @@ TEST_F(ReaderPathsTest, CountWrapsAsLineByLine) {
   }
 }
 
+// A line of another day longer than 255 characters whose line end falls at
+// the last bytes of the first buffer, or just after.
+TEST_F(ReaderPathsTest, LongLineEndingAtTheBufferEdge) {
+  std::string filler;
+  for (int i = 0; i < 60; ++i) filler += "11/03 10:15:00 Waiting for calls " + std::to_string(i) + "\r\n";
+  for (std::size_t cr = 1530; cr <= 1538; ++cr) {
+    SCOPED_TRACE("CR at " + std::to_string(cr));
+    std::string log = "11/03 10:15:00 " + std::string(cr - 15, 'x') + "\r\n" + filler + "10/03 10:16:00 Human caller.\r\n";
+    ExpectSameAsPlain(log, "10/03", {{1536, {}}});
+  }
+}
+
 // Cases made by hand, each at a place where one block-at-a-time shortcut
 // could go wrong; many lines around them so the blocks are full.
 TEST_F(ReaderPathsTest, HandMadeEdgesReadAsLineByLine) {

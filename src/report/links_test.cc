@@ -282,6 +282,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "║ Total .......     1 │27:46:40 │ 123456789         0 │ 1234 │ 1234 │ 1234 ║"}}),
     [](const ::testing::TestParamInfo<RowsCase>& param) { return std::string(param.param.name); });
 
+// On-line seconds that wrap below zero give no average, as in the sessions
+// list; the session rates still give Min. and Max.
+TEST_F(LinksTest, AverageIsBlankWhenTheSecondsWrapBelowZero) {
+  std::vector<std::string> rows = Rows({In(k123, 1000, 2147483647), In(k123, 1000, 10)});
+  ASSERT_EQ(rows.size(), 2u);
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.substr(row.size() - std::string("│  100 │  100 │      ║").size()), "│  100 │  100 │      ║") << row;
+  }
+}
+
 TEST_F(LinksTest, LinkCountGrowsByTheRowsWritten) {
   std::vector<std::string> lines = Make({In(k123), In(k1234), In(k123)}, 40000);
   EXPECT_EQ(count, 40002);

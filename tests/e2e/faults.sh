@@ -113,6 +113,55 @@ check "console and input closed: status 103" 103 "$(status closed-in)"
 check "no console text lands in a file: no report is made, the log is untouched" "T-MAIL.LOG |yes" \
   "$(names closed-in)|$(cmp -s "$work/small-log" "$work/closed-in/T-MAIL.LOG" && echo yes)"
 
+echo "--- the first failure decides"
+# The report's name is taken by a folder (the fatal stop 5), and the console is
+# a file that takes every byte before the Runtime error line but not that line:
+# the stop's own console write fails, and the run still leaves with 5.
+for program in "$real" "$protected"; do
+  name=first-$(basename -- "$program")
+  mkdir -p "$work/$name/T-MAIL.VRX" && cp -- "$work/small-log" "$work/$name/T-MAIL.LOG"
+  run "$name" "$program" -T05/03 T-MAIL.LOG
+  message='Runtime error 5 at creating T-MAIL.VRX.'
+  check "$(basename -- "$program"): without a limit the console ends with the stop" "5|$message" \
+    "$(status "$name")|$(tail -n 1 "$work/$name.out")"
+  before=$(($(wc -c <"$work/$name.out") - ${#message} - 1))
+  (cd "$work/$name" && exec prlimit --fsize="$before" -- "$program" -T05/03 T-MAIL.LOG </dev/null \
+    >"$work/$name.limited" 2>"$work/$name.err")
+  limited_status=$?
+  check "$(basename -- "$program"): with the console cut before that line: status 5, not 101" \
+    "5|$before" "$limited_status|$(wc -c <"$work/$name.limited")"
+done
+
+echo "--- a failed write stops the run at once"
+# A file-size limit of 1 KB: the debug log's entries fit under it, the report's
+# histogram crosses it. The stop comes at that line, within the histogram.
+for program in "$real" "$protected"; do
+  name=write-$(basename -- "$program")
+  mkdir -p "$work/$name" && cp -- "$work/small-log" "$work/$name/T-MAIL.LOG"
+  (cd "$work/$name" && ulimit -f 1 && exec "$program" -T05/03 -D T-MAIL.LOG </dev/null 2>"$work/$name.err") |
+    tr '\r' '\n' >"$work/$name.out"
+  check "$(basename -- "$program"): status 101, the console stopped in the busy line" \
+    "101|   Busy line  : Runtime error 101 at writing T-MAIL.VRX." "${PIPESTATUS[0]}|$(tail -n 1 "$work/$name.out")"
+  check "$(basename -- "$program"): the debug log ends where the histogram began, the report at the limit" \
+    "       > Making histogram ...|1024" "$(crlf_lines "$work/$name/VORNEX.DBG" | tail -n 1)|$(wc -c <"$work/$name/T-MAIL.VRX")"
+done
+
+echo "--- names the run must not write"
+# A folder of one component that does not exist is "path not found".
+mkdir -p "$work/no-folder"
+run no-folder "$real" -T05/03 -D a/x.log
+check "-D a/x.log in an empty folder: status 3 (path not found)" "3|Runtime error 3 at creating A/VORNEX.DBG." \
+  "$(status no-folder)|$(tail -n 1 "$work/no-folder.out")"
+# The report would be the log itself, under another name of the same file.
+for kind in symbolic hard; do
+  name=alias-$kind
+  mkdir -p "$work/$name" && cp -- "$work/small-log" "$work/$name/A.LOG"
+  if [ $kind = symbolic ]; then ln -s A.LOG "$work/$name/A.VRX"; else ln "$work/$name/A.LOG" "$work/$name/A.VRX"; fi
+  run "$name" "$real" -T05/03 A.LOG
+  check "A.VRX a $kind link to A.LOG: status 5, the log kept" "5|yes" \
+    "$(status "$name")|$(cmp -s "$work/small-log" "$work/$name/A.LOG" && echo yes)"
+done
+
 echo "--- the log is a folder"
 mkdir -p "$work/folder/T-MAIL.LOG"
 printf 'not a log\r\n' >"$work/folder/T-MAIL.LOG/readme.txt"
@@ -167,6 +216,17 @@ mkdir -p "$work/fifo" && mkfifo "$work/fifo/T-MAIL.LOG"
 run fifo timeout 10 "$real" -T05/03 -H -S -L
 check "the run does not wait for a writer: the log reads as empty, status 0" 0 "$(status fifo)"
 check "console: total 0" "   Processing : 0 lines." "$(console_lines fifo | grep -F "lines.")"
+
+# A writer that is there when the run opens the log but writes only later:
+# the run waits for the lines (its open did not block, its reads do).
+mkdir -p "$work/fifo-late" && mkfifo "$work/fifo-late/T-MAIL.LOG"
+(exec 3>"$work/fifo-late/T-MAIL.LOG" && sleep 0.5 && small_log >&3) &
+writer=$!
+sleep 0.2
+run fifo-late timeout 10 "$real" -T05/03 -H -S -L
+wait "$writer"
+check "a writer that starts late: the lines are read, status 0" "0|   Processing : 8 lines." \
+  "$(status fifo-late)|$(console_lines fifo-late | grep -F "lines.")"
 
 echo "--- a log of one line of 100 MB"
 mkdir -p "$work/long"
