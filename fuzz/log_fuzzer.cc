@@ -63,7 +63,9 @@ ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, s
                   std::size_t chunk) {
   ReaderTrace trace;
   MemoryLog source{log, chunk};
-  LogReader reader;
+  // One reader for each size of buffer, kept from input to input.
+  static LogReader readers[2];
+  LogReader& reader = readers[buffer == std::size_t{1} << 18 ? 0 : 1];
   StartReader(reader, LogSource{ReadMemory, &source}, buffer);
   if (path != nullptr) {
     SetTargetDay(reader, day, ProgressSink{Shown, &trace});

@@ -660,10 +660,14 @@ void PassOverLines(LogReader& r) {
 }  // namespace
 
 void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) {
+  // A reader started again keeps a buffer of the same size; its bytes are
+  // not cleared, since only what is read into it is used.
+  std::unique_ptr<char[]> buffer = std::move(reader.buffer);
+  if (buffer == nullptr || reader.capacity != buffer_bytes) buffer.reset(new char[buffer_bytes]);
   reader = LogReader{};
   reader.source = source;
   reader.capacity = buffer_bytes;
-  reader.buffer.reset(new char[buffer_bytes]);  // not cleared: only what is read is used
+  reader.buffer = std::move(buffer);
   for (ScanPath path : {ScanPath::kAvx2, ScanPath::kSse2}) {
     if (ScanPathAvailable(path)) {
       reader.scan_path = path;

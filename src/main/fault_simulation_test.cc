@@ -191,6 +191,14 @@ TEST(FaultSimulationTest, LinesAndConsoleAreHandedOverInTime) {
     Outcome reference = Simulate(run, OsFault{});
     EXPECT_FALSE(reference.fatal) << reference.console;
     EXPECT_EQ(reference.files.at("NOTES.TXT"), "not the program's\r\n");
+    if (run.log_present) {
+      // Without a section the report is made and left empty.
+      const std::string& report = reference.files.at(kReport);
+      bool sections = run.arguments.size() < 5;
+      EXPECT_TRUE(sections ? report.size() > 100 && report.compare(report.size() - 17, 17, "Vornex 1.00.007\r\n") == 0
+                           : report.empty())
+          << "the report ends with its footer";
+    }
     bool console_pushed = false;
     for (const OsCall& call : reference.trace) {
       console_pushed = console_pushed || call.operation == OsOperation::kConsoleWrite;
