@@ -28,7 +28,7 @@ constexpr std::string_view kDebugHeader = "------ Vornex ";
 
 struct Fixture {
   std::string log;
-  std::map<std::string, std::string> files;  // path below the sandbox: bytes
+  std::map<std::string, std::string> files;  // path in the folder: bytes
   std::map<std::string, int> sessions;       // day dd/mm: sessions of that day in the log
   std::map<std::string, int> links;
 };
@@ -95,7 +95,7 @@ std::string HostPath(std::string_view dos_name) {
   return std::filesystem::path(MapDosPath(dos_name)).lexically_normal().string();
 }
 
-// Only names inside the sandbox: no absolute path, no way up.
+// Only names inside the folder: no absolute path, no way up.
 bool StaysInside(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (!argument.empty() && argument[0] == '-') continue;

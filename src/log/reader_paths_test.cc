@@ -465,7 +465,8 @@ TEST_F(ReaderPathsTest, LongLineEndingAtTheBufferEdge) {
   for (int i = 0; i < 60; ++i) filler += "11/03 10:15:00 Waiting for calls " + std::to_string(i) + "\r\n";
   for (std::size_t cr = 1530; cr <= 1538; ++cr) {
     SCOPED_TRACE("CR at " + std::to_string(cr));
-    std::string log = "11/03 10:15:00 " + std::string(cr - 15, 'x') + "\r\n" + filler + "10/03 10:16:00 Human caller.\r\n";
+    std::string log =
+        "11/03 10:15:00 " + std::string(cr - 15, 'x') + "\r\n" + filler + "10/03 10:16:00 Human caller.\r\n";
     ExpectSameAsPlain(log, "10/03", {{1536, {}}});
   }
 }

@@ -38,7 +38,8 @@ const std::string& ExampleLog() {
 constexpr const char* kLog = "T-MAIL.LOG";
 constexpr const char* kReport = "T-MAIL.VRX";
 constexpr const char* kDebugLog = "VORNEX.DBG";
-const std::string kOldDebugLog = "------ Vornex 1.00.007 Debug log of 13/03 generated at 13/03/2026\r\n\r\n\r\n";
+const std::string kOldDebugLog =
+    "------ Vornex 1.00.007 Debug log of 13/03 generated at 13/03/2026\r\n\r\n\r\n";
 
 struct SimulatedRun {
   const char* name;
@@ -92,7 +93,9 @@ Outcome Simulate(const SimulatedRun& run, const OsFault& fault) {
   return outcome;
 }
 
-bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+bool StartsWith(const std::string& s, const std::string& head) {
+  return s.compare(0, head.size(), head) == 0;
+}
 
 std::string Place(const OsCall& call) {
   switch (call.operation) {
@@ -126,7 +129,8 @@ std::map<std::string, std::string> Replay(std::map<std::string, std::string> fil
   return files;
 }
 
-void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFault& fault, const Outcome& got) {
+void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFault& fault,
+                  const Outcome& got) {
   const std::vector<OsCall>& trace = got.trace;
   std::size_t at = 0;
   while (at < trace.size() && !trace[at].injected) ++at;
@@ -153,8 +157,10 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
   // the fatal stop's line; a console that failed shows nothing after.
   std::string shown = got.console;
   if (fault.operation != OsOperation::kConsoleWrite) {
-    std::string line = "Runtime error " + std::to_string(fault.error) + " at " + Place(failed) + "." + kHostLineEnd;
-    ASSERT_TRUE(shown.size() >= line.size() && shown.compare(shown.size() - line.size(), line.size(), line) == 0)
+    std::string line =
+        "Runtime error " + std::to_string(fault.error) + " at " + Place(failed) + "." + kHostLineEnd;
+    ASSERT_TRUE(shown.size() >= line.size() &&
+                shown.compare(shown.size() - line.size(), line.size(), line) == 0)
         << "console ends: " << shown.substr(shown.size() > 200 ? shown.size() - 200 : 0);
     shown.resize(shown.size() - line.size());
   } else {
@@ -195,7 +201,8 @@ TEST(FaultSimulationTest, LinesAndConsoleAreHandedOverInTime) {
       // Without a section the report is made and left empty.
       const std::string& report = reference.files.at(kReport);
       bool sections = run.arguments.size() < 5;
-      EXPECT_TRUE(sections ? report.size() > 100 && report.compare(report.size() - 17, 17, "Vornex 1.00.007\r\n") == 0
+      EXPECT_TRUE(sections ? report.size() > 100 &&
+                                 report.compare(report.size() - 17, 17, "Vornex 1.00.007\r\n") == 0
                            : report.empty())
           << "the report ends with its footer";
     }
@@ -225,8 +232,8 @@ TEST(FaultSimulationTest, EveryOperationFailsInTurn) {
         for (uint16_t error : kErrors) {
           if (operation == OsOperation::kAllocate) error = kHeapExhausted;
           OsFault fault{operation, k, error};
-          SCOPED_TRACE(std::string(run.name) + ": operation " + std::to_string(kind) + " #" + std::to_string(k) +
-                       " fails with " + std::to_string(error));
+          SCOPED_TRACE(std::string(run.name) + ": operation " + std::to_string(kind) + " #" +
+                       std::to_string(k) + " fails with " + std::to_string(error));
           CheckOutcome(run, reference, fault, Simulate(run, fault));
           ++simulated;
           if (::testing::Test::HasFatalFailure() || operation == OsOperation::kAllocate) break;

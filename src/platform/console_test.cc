@@ -16,7 +16,9 @@ struct FatalStop {
   std::string message;
 };
 
-[[noreturn]] void ThrowFatal(uint16_t code, std::string_view message) { throw FatalStop{code, std::string(message)}; }
+[[noreturn]] void ThrowFatal(uint16_t code, std::string_view message) {
+  throw FatalStop{code, std::string(message)};
+}
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -39,8 +41,9 @@ class ConsoleTest : public ::testing::Test {
 // before it, in it, at its last byte, just after it.
 TEST_F(ConsoleTest, FatalLineIsWholeWhereverTheBufferFills) {
   const std::string line = "Runtime error 101 at writing T-MAIL.VRX.\n";
-  for (std::size_t before : {kConsoleBufferBytes - 1, kConsoleBufferBytes - 10, kConsoleBufferBytes - line.size(),
-                             kConsoleBufferBytes - line.size() + 1, kConsoleBufferBytes + 5}) {
+  for (std::size_t before :
+       {kConsoleBufferBytes - 1, kConsoleBufferBytes - 10, kConsoleBufferBytes - line.size(),
+        kConsoleBufferBytes - line.size() + 1, kConsoleBufferBytes + 5}) {
     SCOPED_TRACE(before);
     MemoryReset();
     StartRun(RunSetup{&MemoryBackend(), ThrowFatal});

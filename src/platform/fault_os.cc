@@ -30,7 +30,8 @@ const std::string& PathOf(int handle) {
 bool Fails(OsOperation operation, const std::string& path, const char* bytes, std::size_t count, int* error) {
   uint32_t nth = ++g_fault.counts[static_cast<std::size_t>(operation)];
   bool fails = g_fault.fault.nth != 0 && g_fault.fault.operation == operation && g_fault.fault.nth == nth;
-  g_fault.trace.push_back(OsCall{operation, path, bytes == nullptr ? std::string() : std::string(bytes, count), fails, fails});
+  g_fault.trace.push_back(
+      OsCall{operation, path, bytes == nullptr ? std::string() : std::string(bytes, count), fails, fails});
   if (fails) {
     g_fault.injected = true;
     if (error != nullptr) *error = -static_cast<int>(g_fault.fault.error);
@@ -89,7 +90,9 @@ bool FileIdentity(const std::string& host_path, uint64_t* device, uint64_t* inod
 std::vector<std::string> ListDirectory(const std::string& host_path) {
   return g_fault.below->list_directory(host_path);
 }
-void LocalDate(uint16_t* year, uint16_t* month, uint16_t* day) { g_fault.below->local_date(year, month, day); }
+void LocalDate(uint16_t* year, uint16_t* month, uint16_t* day) {
+  g_fault.below->local_date(year, month, day);
+}
 
 int64_t Milliseconds() { return g_fault.below->milliseconds(); }
 
@@ -109,8 +112,9 @@ uint16_t ErrorOfWrite(int error) {
 }
 
 constexpr OsBackend kFault = {
-    OpenFile, IsDirectoryHandle, Read,     WriteAll,  Close,       StandardOutput, Lookup,
-    FileIdentity, ListDirectory, LocalDate, Milliseconds, HeapGrant, ErrorOfOpen, ErrorOfRead,   ErrorOfWrite,
+    OpenFile,    IsDirectoryHandle, Read,          WriteAll,  Close,        StandardOutput,
+    Lookup,      FileIdentity,      ListDirectory, LocalDate, Milliseconds, HeapGrant,
+    ErrorOfOpen, ErrorOfRead,       ErrorOfWrite,
 };
 
 }  // namespace

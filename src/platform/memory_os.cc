@@ -66,7 +66,9 @@ std::string Parent(const std::string& canonical) {
   return slash == std::string::npos ? std::string() : canonical.substr(0, slash);
 }
 
-bool IsFolder(const std::string& canonical) { return canonical.empty() || g_memory.folders.count(canonical) != 0; }
+bool IsFolder(const std::string& canonical) {
+  return canonical.empty() || g_memory.folders.count(canonical) != 0;
+}
 bool IsFile(const std::string& canonical) { return g_memory.files.count(canonical) != 0; }
 
 MemoryHandle* Handle(int handle) {
@@ -196,8 +198,9 @@ uint16_t ErrorOfRead(int error) { return ErrorOfOpen(error, false); }
 uint16_t ErrorOfWrite(int error) { return ErrorOfOpen(error, true); }
 
 constexpr OsBackend kMemory = {
-    OpenFile, IsDirectoryHandle, Read,     WriteAll,  Close,       StandardOutput, Lookup,
-    FileIdentity, ListDirectory, LocalDate, Milliseconds, HeapGrant, ErrorOfOpen, ErrorOfRead,   ErrorOfWrite,
+    OpenFile,    IsDirectoryHandle, Read,          WriteAll,  Close,        StandardOutput,
+    Lookup,      FileIdentity,      ListDirectory, LocalDate, Milliseconds, HeapGrant,
+    ErrorOfOpen, ErrorOfRead,       ErrorOfWrite,
 };
 
 }  // namespace

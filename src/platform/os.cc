@@ -1,5 +1,3 @@
-#include "platform/os_host.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -7,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/fatal.h"
+#include "platform/os_host.h"
 
 #ifdef _WIN32
 #include <io.h>

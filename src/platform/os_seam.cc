@@ -15,10 +15,10 @@ namespace {
 bool HostHeapGrant(std::size_t /*bytes*/) { return true; }
 
 constexpr OsBackend kHost = {
-    host::OsOpenFile, host::OsIsDirectoryHandle, host::OsRead,      host::OsWriteAll,
-    host::OsClose,    host::OsStandardOutput,    host::OsLookup,    host::OsFileIdentity,
-    host::OsListDirectory, host::OsLocalDate, host::OsMilliseconds,   HostHeapGrant,     host::DosErrorOfOpen,
-    host::DosErrorOfRead,  host::DosErrorOfWrite,
+    host::OsOpenFile,      host::OsIsDirectoryHandle, host::OsRead,          host::OsWriteAll,
+    host::OsClose,         host::OsStandardOutput,    host::OsLookup,        host::OsFileIdentity,
+    host::OsListDirectory, host::OsLocalDate,         host::OsMilliseconds,  HostHeapGrant,
+    host::DosErrorOfOpen,  host::DosErrorOfRead,      host::DosErrorOfWrite,
 };
 
 const OsBackend* g_backend = &kHost;
@@ -49,7 +49,9 @@ void UseBackend(const OsBackend& backend) {
   g_open_count = 0;
 }
 
-std::vector<int> OsOpenHandles() { return std::vector<int>(g_open.begin(), g_open.begin() + static_cast<long>(g_open_count)); }
+std::vector<int> OsOpenHandles() {
+  return std::vector<int>(g_open.begin(), g_open.begin() + static_cast<long>(g_open_count));
+}
 
 int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
   int handle = g_backend->open_file(host_path, how, error);
@@ -87,7 +89,9 @@ std::vector<std::string> OsListDirectory(const std::string& host_path) {
 void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day) { g_backend->local_date(year, month, day); }
 int64_t OsMilliseconds() { return g_backend->milliseconds(); }
 bool OsHeapGrant(std::size_t bytes) { return g_backend->heap_grant(bytes); }
-uint16_t DosErrorOfOpen(int error, bool for_writing) { return g_backend->dos_error_of_open(error, for_writing); }
+uint16_t DosErrorOfOpen(int error, bool for_writing) {
+  return g_backend->dos_error_of_open(error, for_writing);
+}
 uint16_t DosErrorOfRead(int error) { return g_backend->dos_error_of_read(error); }
 uint16_t DosErrorOfWrite(int error) { return g_backend->dos_error_of_write(error); }
 

@@ -13,8 +13,8 @@
 namespace vornex {
 
 struct RunSetup {
-  const OsBackend* backend = nullptr;      // nullptr: the host
-  FatalHandler fatal_handler = nullptr;    // nullptr: a fatal stop ends the process
+  const OsBackend* backend = nullptr;    // nullptr: the host
+  FatalHandler fatal_handler = nullptr;  // nullptr: a fatal stop ends the process
 };
 
 // Files that an earlier run left open (a fatal stop does not close them) are

@@ -287,9 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LinksTest, AverageIsBlankWhenTheSecondsWrapBelowZero) {
   std::vector<std::string> rows = Rows({In(k123, 1000, 2147483647), In(k123, 1000, 10)});
   ASSERT_EQ(rows.size(), 2u);
-  for (const std::string& row : rows) {
-    EXPECT_EQ(row.substr(row.size() - std::string("│  100 │  100 │      ║").size()), "│  100 │  100 │      ║") << row;
-  }
+  const std::string rates = "│  100 │  100 │      ║";
+  for (const std::string& row : rows) EXPECT_EQ(row.substr(row.size() - rates.size()), rates) << row;
 }
 
 TEST_F(LinksTest, LinkCountGrowsByTheRowsWritten) {
