@@ -5,11 +5,8 @@
 // documented shape, change no file but its own report and debug log, keep the
 // old content of a debug log it appends to, and report the sessions of the day
 // it names.
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -22,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/memory_os.h"
 
 namespace vornex::fuzz {
 namespace {
@@ -30,7 +28,7 @@ constexpr std::string_view kDebugHeader = "------ Vornex ";
 
 struct Fixture {
   std::string log;
-  std::map<std::string, std::string> files;  // path below the sandbox: bytes
+  std::map<std::string, std::string> files;  // path in the folder: bytes
   std::map<std::string, int> sessions;       // day dd/mm: sessions of that day in the log
   std::map<std::string, int> links;
 };
@@ -90,15 +88,14 @@ void MakeFixture() {
       {"VORNEX.DBG", old_debug},
       {"DIR.LOG/readme.txt", "a folder named like a log\r\n"},
   };
-  for (const char* dir : {"logs", "Mail", "DIR.LOG"}) mkdir(dir, 0755);
-  for (const auto& [path, bytes] : g_fixture.files) WriteFileBytes(path, bytes);
+  for (const auto& [path, bytes] : g_fixture.files) MemoryPutFile(path, bytes);
 }
 
 std::string HostPath(std::string_view dos_name) {
   return std::filesystem::path(MapDosPath(dos_name)).lexically_normal().string();
 }
 
-// Only names inside the sandbox: no absolute path, no way up.
+// Only names inside the folder: no absolute path, no way up.
 bool StaysInside(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (!argument.empty() && argument[0] == '-') continue;
@@ -151,7 +148,7 @@ void CheckRun(const std::vector<std::string>& arguments) {
     if (!status_ok) Fault("exit status " + std::to_string(run.status) + " for the console shown");
   }
 
-  std::map<std::string, std::string> files = FilesBelowHere();
+  std::map<std::string, std::string> files = FilesInFolder();
   for (const auto& [path, bytes] : g_fixture.files) {
     if (files.count(path) == 0) Fault(path + " vanished");
   }
@@ -236,9 +233,9 @@ void CheckRun(const std::vector<std::string>& arguments) {
   for (const std::string& path : written) {
     auto old = g_fixture.files.find(path);
     if (old == g_fixture.files.end()) {
-      std::remove(path.c_str());
+      MemoryRemove(path);
     } else {
-      WriteFileBytes(path, old->second);
+      MemoryPutFile(path, old->second);
     }
   }
 }
@@ -247,7 +244,9 @@ void CheckRun(const std::vector<std::string>& arguments) {
 }  // namespace vornex::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  vornex::fuzz::EnterSandbox(argc, argv);
+  (void)argc;
+  (void)argv;
+  vornex::fuzz::EnterMemoryFolder();
   vornex::fuzz::MakeFixture();
   return 0;
 }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "trace/debug_log.h"
 #include "main/driver.h"
 #include "platform/heap.h"
+#include "platform/memory_os.h"
 
 namespace vornex::fuzz {
 namespace {
@@ -63,7 +63,9 @@ ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, s
                   std::size_t chunk) {
   ReaderTrace trace;
   MemoryLog source{log, chunk};
-  LogReader reader;
+  // One reader for each size of buffer, kept from input to input.
+  static LogReader readers[2];
+  LogReader& reader = readers[buffer == std::size_t{1} << 18 ? 0 : 1];
   StartReader(reader, LogSource{ReadMemory, &source}, buffer);
   if (path != nullptr) {
     SetTargetDay(reader, day, ProgressSink{Shown, &trace});
@@ -130,9 +132,9 @@ void CheckRun(std::string_view input) {
   std::string_view log = input.substr(std::min<std::size_t>(5, input.size()));
   CheckReaderPaths(log, TargetDateOfKey(std::string_view(key).substr(2)));
 
-  std::remove(kReport);
-  std::remove(kDebugLog);
-  WriteFileBytes(kLog, log);
+  MemoryRemove(kReport);
+  MemoryRemove(kDebugLog);
+  MemoryPutFile(kLog, log);
   RunResult run = RunInProcess({key, "-D", kLog});
 
   // The one fatal stop a log can cause is a day with more records than the
@@ -148,7 +150,7 @@ void CheckRun(std::string_view input) {
   if (console.complete && !(console.histogram && console.sessions && console.links))
     Fault("a section is missing");
 
-  std::map<std::string, std::string> files = FilesBelowHere();
+  std::map<std::string, std::string> files = FilesInFolder();
   if (files.size() != 3 || files.count(kLog) == 0 || files.count(kReport) == 0 ||
       files.count(kDebugLog) == 0) {
     Fault("the run left other files than the log, the report and the debug log");
@@ -197,7 +199,9 @@ void CheckRun(std::string_view input) {
 }  // namespace vornex::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  vornex::fuzz::EnterSandbox(argc, argv);
+  (void)argc;
+  (void)argv;
+  vornex::fuzz::EnterMemoryFolder();
   return 0;
 }
 

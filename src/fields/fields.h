@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace vornex {
@@ -30,7 +31,7 @@ class Text {
   Text& Append(std::string_view s) {
     std::size_t room = kMax - length_;
     std::size_t n = s.size() < room ? s.size() : room;
-    for (std::size_t i = 0; i < n; ++i) chars_[length_ + i] = s[i];
+    if (n > 0) std::memcpy(chars_ + length_, s.data(), n);
     length_ = static_cast<uint8_t>(length_ + n);
     return *this;
   }

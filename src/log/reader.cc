@@ -79,6 +79,16 @@ bool AtEnd(LogReader& r) {
 
 bool EndsLine(char c) { return c == kCR || c == kLF || c == kEndOfFile; }
 
+// Where the first CR, LF or code 26 is among n bytes (n when there is none),
+// found by the library's memchr, each search cut short by the one before.
+std::size_t FirstEndOfLine(const char* from, std::size_t n) {
+  for (char c : {kCR, kLF, kEndOfFile}) {
+    const void* at = std::memchr(from, c, n);
+    if (at != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(at) - from);
+  }
+  return n;
+}
+
 // Up to 255 characters before the next line end or code 26, into line.
 void ReadPiece(LogReader& r, Text& line) {
   line.Clear();
@@ -87,8 +97,7 @@ void ReadPiece(LogReader& r, Text& line) {
     std::size_t room = Text::kMax - line.size();
     std::size_t avail = r.end - r.next;
     std::size_t n = avail < room ? avail : room;
-    std::size_t i = 0;
-    while (i < n && !EndsLine(from[i])) ++i;
+    std::size_t i = FirstEndOfLine(from, n);
     line.Append(std::string_view(from, i));
     r.next += i;
     if (i < n) return;  // stopped at a line end or code 26
@@ -651,10 +660,14 @@ void PassOverLines(LogReader& r) {
 }  // namespace
 
 void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) {
+  // A reader started again keeps a buffer of the same size; its bytes are
+  // not cleared, since only what is read into it is used.
+  std::unique_ptr<char[]> buffer = std::move(reader.buffer);
+  if (buffer == nullptr || reader.capacity != buffer_bytes) buffer.reset(new char[buffer_bytes]);
   reader = LogReader{};
   reader.source = source;
   reader.capacity = buffer_bytes;
-  reader.buffer = std::make_unique<char[]>(buffer_bytes);
+  reader.buffer = std::move(buffer);
   for (ScanPath path : {ScanPath::kAvx2, ScanPath::kSse2}) {
     if (ScanPathAvailable(path)) {
       reader.scan_path = path;

@@ -458,6 +458,24 @@ TEST_F(ReaderPathsTest, CountWrapsAsLineByLine) {
   }
 }
 
+// A line of another day longer than 255 characters whose CR falls at the
+// last bytes of the first buffer or just after, the line begun at several
+// places: among them a last piece of exactly 255 characters whose CR is the
+// buffer's last byte, with its LF still to be read.
+TEST_F(ReaderPathsTest, LongLineEndingAtTheBufferEdge) {
+  std::string filler;
+  for (int i = 0; i < 60; ++i) filler += "11/03 10:15:00 Waiting for calls " + std::to_string(i) + "\r\n";
+  for (std::size_t start : {0u, 3u, 4u, 5u, 6u, 9u}) {
+    for (std::size_t cr = 1533; cr <= 1537; ++cr) {
+      SCOPED_TRACE("line at " + std::to_string(start) + ", CR at " + std::to_string(cr));
+      std::string before = start == 0 ? "" : std::string(start - 2, 'z') + "\r\n";
+      std::string log = before + "11/03 10:15:00 " + std::string(cr - start - 15, 'x') + "\r\n" + filler +
+                        "10/03 10:16:00 Human caller.\r\n";
+      ExpectSameAsPlain(log, "10/03", {{1536, {}}});
+    }
+  }
+}
+
 // Cases made by hand, each at a place where one block-at-a-time shortcut
 // could go wrong; many lines around them so the blocks are full.
 TEST_F(ReaderPathsTest, HandMadeEdgesReadAsLineByLine) {

@@ -16,6 +16,8 @@
 #include "trace/debug_log.h"
 #include "platform/fatal.h"
 #include "platform/heap.h"
+#include "platform/memory_os.h"
+#include "platform/run.h"
 
 namespace vornex {
 namespace {
@@ -383,18 +385,18 @@ struct FatalStop {
   std::string message;
 };
 
-[[noreturn]] void ThrowFatalStop(uint16_t code, const std::string& message) {
-  throw FatalStop{code, message};
+[[noreturn]] void ThrowFatalStop(uint16_t code, std::string_view message) {
+  throw FatalStop{code, std::string(message)};
 }
 
 class SessionsHeapTest : public SessionsTest {
  protected:
   void SetUp() override {
     SessionsTest::SetUp();
-    SetFatalHandler(ThrowFatalStop);
+    StartRun(RunSetup{&MemoryBackend(), ThrowFatalStop});
   }
   void TearDown() override {
-    SetFatalHandler(nullptr);
+    StartRun(RunSetup{});
     SessionsTest::TearDown();
   }
 };

@@ -9,34 +9,68 @@
 namespace vornex {
 
 namespace {
-FatalHandler g_handler = nullptr;
-bool g_stopping = false;
-}  // namespace
 
-void SetFatalHandler(FatalHandler handler) { g_handler = handler; }
+// "Runtime error 65535 at " and a place of a DOS path and its action.
+constexpr std::size_t kMessageBytes = 512;
 
-void Fatal(uint16_t code, std::string_view place) {
-  // Put together without the heap: an allocation that failed may be what
-  // brought us here.
-  char message[320];
-  int head = std::snprintf(message, sizeof message, "Runtime error %u at ", static_cast<unsigned>(code));
-  std::size_t length = head > 0 ? static_cast<std::size_t>(head) : 0;
-  std::size_t room = sizeof message - length - 1;
-  std::size_t taken = place.size() < room ? place.size() : room;
-  std::memcpy(message + length, place.data(), taken);
-  length += taken;
-  message[length++] = '.';
-  if (g_handler != nullptr) {
-    g_handler(code, std::string(message, length));
+struct FatalState {
+  FatalHandler handler = nullptr;
+  bool stopping = false;
+  uint16_t code = 0;
+  char message[kMessageBytes] = {};
+  std::size_t length = 0;
+};
+FatalState g_fatal;
+
+void Append(std::string_view text) {
+  std::size_t room = kMessageBytes - g_fatal.length;
+  std::size_t n = text.size() < room ? text.size() : room;
+  std::memcpy(g_fatal.message + g_fatal.length, text.data(), n);
+  g_fatal.length += n;
+}
+
+void AppendNumber(uint16_t value) {
+  char digits[5];
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value = static_cast<uint16_t>(value / 10);
+  } while (value != 0);
+  while (n > 0) Append(std::string_view(&digits[--n], 1));
+}
+
+[[noreturn]] void Leave() {
+  if (g_fatal.handler != nullptr) {
+    g_fatal.handler(g_fatal.code, std::string_view(g_fatal.message, g_fatal.length));
     std::abort();  // a handler must not return
   }
-  // A failing console may itself be what brought us here: write what we can
-  // and leave with the code of the first failure.
-  if (!g_stopping) {
-    g_stopping = true;
-    ConsoleStopLine(std::string_view(message, length));
+  std::exit(g_fatal.code);
+}
+
+}  // namespace
+
+void SetFatalHandler(FatalHandler handler) {
+  g_fatal.handler = handler;
+  g_fatal.stopping = false;
+}
+
+void Fatal(uint16_t code, std::string_view place) {
+  // A failing console may itself be what brought us here, and it may fail
+  // again while the message goes out: that stops again through here, and
+  // leaves with the first failure's number.
+  if (!g_fatal.stopping) {
+    g_fatal.stopping = true;
+    g_fatal.code = code;
+    g_fatal.length = 0;
+    Append("Runtime error ");
+    AppendNumber(code);
+    Append(" at ");
+    Append(place.substr(0, kMessageBytes - 32));
+    Append(".");
+    ConsoleLine(std::string_view(g_fatal.message, g_fatal.length));
+    ConsoleFlush();
   }
-  std::exit(code);
+  Leave();
 }
 
 }  // namespace vornex

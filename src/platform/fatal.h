@@ -1,10 +1,11 @@
 // The one way the program dies: "Runtime error N at PLACE." on the console and
 // exit status N, where N is a DOS error number (or 203 for an exhausted heap).
+// The first failure decides: once a fatal stop has begun, a failure while it
+// writes its line changes neither its number nor its message.
 #ifndef VORNEX_PLATFORM_FATAL_H_
 #define VORNEX_PLATFORM_FATAL_H_
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace vornex {
@@ -21,11 +22,15 @@ enum DosError : uint16_t {
   kHeapExhausted = 203,
 };
 
+// Builds its message in a fixed buffer: it allocates nothing, so that it also
+// serves when the memory is gone.
 [[noreturn]] void Fatal(uint16_t code, std::string_view place);
 
 // Tests replace the exit with their own handler (which must not return, e.g.
 // it throws), so that the fatal path can be exercised without killing them.
-using FatalHandler = void (*)(uint16_t code, const std::string& message);
+// The handler is called after the message has gone to the console. Setting it
+// also forgets a fatal stop that has begun: the next failure is a first one.
+using FatalHandler = void (*)(uint16_t code, std::string_view message);
 void SetFatalHandler(FatalHandler handler);
 
 }  // namespace vornex

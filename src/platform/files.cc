@@ -4,14 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/os.h"
 
 namespace vornex {
 
 namespace {
-
-constexpr std::size_t kOutputBuffer = 1 << 16;
 
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -69,6 +68,10 @@ struct FolderLock {
 };
 FolderLock g_lock;
 
+// Whether the run has opened an output yet: the console is pushed out once
+// before that.
+bool g_files_touched = false;
+
 bool IsLog(const std::string& host_path, uint64_t device, uint64_t inode) {
   if (!g_protected.set) return false;
   if (inode != 0 &&
@@ -119,6 +122,11 @@ void StartOutput(OutputFile& file, std::string_view dos_path) {
 // emptied only once it has passed.
 void OpenOutput(OutputFile& file, OsOpen how) {
   const char* action = how == OsOpen::kCreate ? "creating" : "opening for appending";
+  // A console that cannot be written stops the run before it touches a file.
+  if (!g_files_touched) {
+    g_files_touched = true;
+    ConsoleFlush();
+  }
   int error = 0;
   file.handle = OsOpenFile(file.host_path, how, &error);
   if (file.handle < 0) {
@@ -226,6 +234,11 @@ void CloseInput(InputFile& file) {
   if (!OsClose(handle, &error)) Fatal(DosErrorOfRead(error), Place("closing", file.name));
 }
 
+void ProtectNothing() {
+  g_protected = Protected{};
+  g_files_touched = false;
+}
+
 void ProtectFromWriting(std::string_view dos_path) {
   g_protected = Protected{};
   g_protected.set = true;
@@ -234,6 +247,7 @@ void ProtectFromWriting(std::string_view dos_path) {
   if (OsFileIdentity(g_protected.host_path, &device, &inode))
     g_protected.identities.emplace_back(device, inode);
   g_outputs.clear();  // a new run
+  g_files_touched = false;
 }
 
 void LockFolder(std::string_view dos_dir, std::string_view log_name) {
@@ -282,12 +296,14 @@ void SyncOutput(OutputFile& file) {
 void WriteOutput(OutputFile& file, std::string_view bytes) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
   file.pending.append(bytes);
-  if (file.pending.size() >= kOutputBuffer) Flush(file);
 }
 
+// Each line goes to the host as it is written, in one write, so that a failed
+// write stops the run at that line.
 void WriteOutputLine(OutputFile& file, std::string_view bytes) {
   WriteOutput(file, bytes);
   WriteOutput(file, "\r\n");
+  Flush(file);
 }
 
 void CloseOutput(OutputFile& file) {

@@ -37,6 +37,9 @@ void CloseInput(InputFile& file);
 // overwrites the log it is made from.
 void ProtectFromWriting(std::string_view dos_path);
 
+// A new run protects nothing yet.
+void ProtectNothing();
+
 // One run at a time over a folder: held from before the run touches a file to
 // its end. A folder that another run holds stops this one with "access
 // denied" before it touches anything; a folder that does not exist needs no
@@ -54,7 +57,7 @@ struct OutputFile {
   int handle = -1;
   std::string name;       // the DOS name, for messages
   std::string host_path;  // where it was found or created, for reopening
-  std::string pending;    // written but not yet handed to the host
+  std::string pending;    // the line being written, not yet handed to the host
   bool opened = false;    // device and inode of the file first opened under the name
   uint64_t device = 0;
   uint64_t inode = 0;

@@ -1,5 +1,3 @@
-#include "platform/os.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -8,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/fatal.h"
+#include "platform/os_host.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -19,7 +18,7 @@
 #include <unistd.h>
 #endif
 
-namespace vornex {
+namespace vornex::host {
 
 namespace {
 
@@ -503,4 +502,4 @@ uint16_t DosErrorOfWrite(int error) {
 }
 #endif
 
-}  // namespace vornex
+}  // namespace vornex::host

@@ -1,5 +1,10 @@
-// The calls into the host operating system, and what their failures mean in
-// DOS error numbers. Only files.cc, console.cc, clock.cc and start.cc use this.
+// The calls into the operating system, and what their failures mean in DOS
+// error numbers. Only the platform layer uses this.
+//
+// Every call goes through one seam, a table of functions chosen at start: the
+// host's own (os.cc, the default) or a folder, console and clock in memory
+// (memory_os.h), optionally with faults injected (fault_os.h). The code above
+// is the same for all of them.
 #ifndef VORNEX_PLATFORM_OS_H_
 #define VORNEX_PLATFORM_OS_H_
 
@@ -19,9 +24,10 @@ inline constexpr bool kHostNamesIgnoreCase = false;
 #endif
 
 enum class OsOpen { kRead, kCreate, kAppend };
+enum class OsEntry { kMissing, kFile, kDirectory };
 
-// A handle, or -1 with *error set to the host's error code (errno on POSIX,
-// the system error code on Windows).
+// A handle, or -1 with *error set to the backend's error code (on the host
+// errno on POSIX, the system error code on Windows).
 //
 // kCreate and kAppend open one of the program's outputs, and only a plain
 // file that has this one name: a symbolic link at the name is not followed, a
@@ -43,7 +49,6 @@ bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error);
 bool OsClose(int handle, int* error);
 int OsStandardOutput();
 
-enum class OsEntry { kMissing, kFile, kDirectory };
 OsEntry OsLookup(const std::string& host_path);
 // Identity of an existing file (device and inode), for telling two names of
 // one file apart; false when the file does not exist.
@@ -62,13 +67,57 @@ bool OsSyncFolder(int lock, int* error);
 void OsUnlockFolder(int lock);
 
 // Zeroed memory that is reserved now and given pages as it is used; nullptr
-// when the host refuses.
+// when the host refuses. Always the host's own, whatever the backend.
 void* OsReserveMemory(std::size_t bytes);
 
-// The DOS number for a failed open, read or write with the host's error code.
+// The local date: the year with all its digits, month 1-12, day 1-31.
+void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day);
+// A clock that only goes forward, in milliseconds from an arbitrary start:
+// how often the console is pushed out while the log is read.
+int64_t OsMilliseconds();
+// Whether the heap may hand out one more block (it fits the arena): the place
+// where an allocation can be made to fail.
+bool OsHeapGrant(std::size_t bytes);
+
+// The DOS number for a failed open, read or write with the backend's error code.
 uint16_t DosErrorOfOpen(int error, bool for_writing);
 uint16_t DosErrorOfRead(int error);
 uint16_t DosErrorOfWrite(int error);
+
+// The seam: one function for each call above.
+struct OsBackend {
+  int (*open_file)(const std::string& host_path, OsOpen how, int* error);
+  bool (*is_directory_handle)(int handle);
+  long (*read)(int handle, char* into, std::size_t capacity, int* error);
+  bool (*write_all)(int handle, const char* bytes, std::size_t count, int* error);
+  bool (*close)(int handle, int* error);
+  int (*standard_output)();
+  OsEntry (*lookup)(const std::string& host_path);
+  bool (*file_identity)(const std::string& host_path, uint64_t* device, uint64_t* inode);
+  std::vector<std::string> (*list_directory)(const std::string& host_path);
+  void (*local_date)(uint16_t* year, uint16_t* month, uint16_t* day);
+  int64_t (*milliseconds)();
+  bool (*heap_grant)(std::size_t bytes);
+  uint16_t (*dos_error_of_open)(int error, bool for_writing);
+  uint16_t (*dos_error_of_read)(int error);
+  uint16_t (*dos_error_of_write)(int error);
+  bool (*empty_file)(int handle, int* error);
+  bool (*handle_identity)(int handle, uint64_t* device, uint64_t* inode);
+  bool (*sync)(int handle, int* error);
+  bool (*name_taken)(const std::string& host_path);
+  int (*lock_folder)(const std::string& host_dir, int* error);
+  bool (*sync_folder)(int lock, int* error);
+  void (*unlock_folder)(int lock);
+};
+
+const OsBackend& HostBackend();
+const OsBackend& CurrentBackend();
+// From here on every call goes to this backend (which must outlive its use).
+void UseBackend(const OsBackend& backend);
+
+// The handles opened through the seam and not yet closed, oldest first, so
+// that a run cut short by a fatal stop can be cleaned up after.
+std::vector<int> OsOpenHandles();
 
 }  // namespace vornex
 

@@ -280,6 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "║ Total .......     1 │27:46:40 │ 123456789         0 │ 1234 │ 1234 │ 1234 ║"}}),
     [](const ::testing::TestParamInfo<RowsCase>& param) { return std::string(param.param.name); });
 
+// On-line seconds that wrap below zero (here to -2) give no average, as in
+// the sessions list, not the quotient -1000 as a 16-bit rate.
+TEST_F(LinksTest, AverageIsBlankWhenTheSecondsWrapBelowZero) {
+  std::vector<std::string> rows = Rows({In(k123, 1000, INT32_MAX), In(k123, 1000, INT32_MAX)});
+  ASSERT_EQ(rows.size(), 2u);
+  const std::string rates = "│      │      │      ║";
+  for (const std::string& row : rows) EXPECT_EQ(row.substr(row.size() - rates.size()), rates) << row;
+}
+
 TEST_F(LinksTest, LinkCountIsTheLinkRowsWritten) {
   std::vector<std::string> lines = Make({In(k123), Terminal(60), In(k1234), In(k123)});
   EXPECT_EQ(count, 2u);

@@ -90,10 +90,14 @@ mkdir -p "$work/full" && cp -- "$work/small-log" "$work/full/T-MAIL.LOG"
 REDIRECT=/dev/full run full "$real" -T05/03 -D T-MAIL.LOG
 check "console on a full device: status 101 (disk write error)" 101 "$(status full)"
 check "nothing on standard error" 0 "$(wc -c <"$work/full.err")"
-check "the log is untouched, the report created and left empty" "T-MAIL.LOG T-MAIL.VRX VORNEX.DBG |0|yes" \
-  "$(names full)|$(wc -c <"$work/full/T-MAIL.VRX")|$(cmp -s "$work/small-log" "$work/full/T-MAIL.LOG" && echo yes)"
-check "the debug log stops where the console was first pushed out: before the histogram" \
-  "       > Making histogram ..." "$(crlf_lines "$work/full/VORNEX.DBG" | tail -n 1)"
+check "the run stops at the banner, before it touches a file: no debug log, no report, the log untouched" \
+  "T-MAIL.LOG |yes" "$(names full)|$(cmp -s "$work/small-log" "$work/full/T-MAIL.LOG" && echo yes)"
+mkdir -p "$work/full-old" && cp -- "$work/small-log" "$work/full-old/T-MAIL.LOG"
+printf 'an old report\r\n' >"$work/full-old/T-MAIL.VRX"
+REDIRECT=/dev/full run full-old "$real" -T05/03 -D T-MAIL.LOG
+check "with an old report: status 101, the old report as it was, no debug log" \
+  "101|T-MAIL.LOG T-MAIL.VRX |an old report" \
+  "$(status full-old)|$(names full-old)|$(crlf_lines "$work/full-old/T-MAIL.VRX")"
 
 REDIRECT=/dev/full run full-usage "$real"
 check "usage text onto a full device: status 101" 101 "$(status full-usage)"
@@ -107,8 +111,57 @@ check "console closed: status 103 (file not open)" 103 "$(status closed)"
 mkdir -p "$work/closed-in" && cp -- "$work/small-log" "$work/closed-in/T-MAIL.LOG"
 CLOSE=stdin-stdout run closed-in "$real" -T05/03 -H T-MAIL.LOG
 check "console and input closed: status 103" 103 "$(status closed-in)"
-check "no console text lands in the report (which the stop left empty)" 0 "$(wc -c <"$work/closed-in/T-MAIL.VRX")"
-check "nor in the log" yes "$(cmp -s "$work/small-log" "$work/closed-in/T-MAIL.LOG" && echo yes)"
+check "no console text lands in a file: no report is made, the log is untouched" "T-MAIL.LOG |yes" \
+  "$(names closed-in)|$(cmp -s "$work/small-log" "$work/closed-in/T-MAIL.LOG" && echo yes)"
+
+echo "--- the first failure decides"
+# The report's name is taken by a folder (the fatal stop 5), and the console is
+# a file that takes every byte before the Runtime error line but not that line:
+# the stop's own console write fails, and the run still leaves with 5.
+for program in "$real" "$protected"; do
+  name=first-$(basename -- "$program")
+  mkdir -p "$work/$name/T-MAIL.VRX" && cp -- "$work/small-log" "$work/$name/T-MAIL.LOG"
+  run "$name" "$program" -T05/03 T-MAIL.LOG
+  message='Runtime error 5 at creating T-MAIL.VRX.'
+  check "$(basename -- "$program"): without a limit the console ends with the stop" "5|$message" \
+    "$(status "$name")|$(tail -n 1 "$work/$name.out")"
+  before=$(($(wc -c <"$work/$name.out") - ${#message} - 1))
+  (cd "$work/$name" && exec prlimit --fsize="$before" -- "$program" -T05/03 T-MAIL.LOG </dev/null \
+    >"$work/$name.limited" 2>"$work/$name.err")
+  limited_status=$?
+  check "$(basename -- "$program"): with the console cut before that line: status 5, not 101" \
+    "5|$before" "$limited_status|$(wc -c <"$work/$name.limited")"
+done
+
+echo "--- a failed write stops the run at once"
+# A file-size limit of 1 KB: the debug log's entries fit under it, the report's
+# histogram crosses it. The stop comes at that line, within the histogram.
+for program in "$real" "$protected"; do
+  name=write-$(basename -- "$program")
+  mkdir -p "$work/$name" && cp -- "$work/small-log" "$work/$name/T-MAIL.LOG"
+  (cd "$work/$name" && ulimit -f 1 && exec "$program" -T05/03 -D T-MAIL.LOG </dev/null 2>"$work/$name.err") |
+    tr '\r' '\n' >"$work/$name.out"
+  check "$(basename -- "$program"): status 101, the console stopped in the busy line" \
+    "101|   Busy line  : Runtime error 101 at writing T-MAIL.VRX." "${PIPESTATUS[0]}|$(tail -n 1 "$work/$name.out")"
+  check "$(basename -- "$program"): the debug log ends where the histogram began, the report at the limit" \
+    "       > Making histogram ...|1024" "$(crlf_lines "$work/$name/VORNEX.DBG" | tail -n 1)|$(wc -c <"$work/$name/T-MAIL.VRX")"
+done
+
+echo "--- names the run must not write"
+# A folder of one component that does not exist is "path not found".
+mkdir -p "$work/no-folder"
+run no-folder "$real" -T05/03 -D a/x.log
+check "-D a/x.log in an empty folder: status 3 (path not found)" "3|Runtime error 3 at creating A/VORNEX.DBG." \
+  "$(status no-folder)|$(tail -n 1 "$work/no-folder.out")"
+# The report would be the log itself, under another name of the same file.
+for kind in symbolic hard; do
+  name=alias-$kind
+  mkdir -p "$work/$name" && cp -- "$work/small-log" "$work/$name/A.LOG"
+  if [ $kind = symbolic ]; then ln -s A.LOG "$work/$name/A.VRX"; else ln "$work/$name/A.LOG" "$work/$name/A.VRX"; fi
+  run "$name" "$real" -T05/03 A.LOG
+  check "A.VRX a $kind link to A.LOG: status 5, the log kept" "5|yes" \
+    "$(status "$name")|$(cmp -s "$work/small-log" "$work/$name/A.LOG" && echo yes)"
+done
 
 echo "--- the log is a folder"
 mkdir -p "$work/folder/T-MAIL.LOG"
@@ -164,6 +217,17 @@ mkdir -p "$work/fifo" && mkfifo "$work/fifo/T-MAIL.LOG"
 run fifo timeout 10 "$real" -T05/03 -H -S -L
 check "the run does not wait for a writer: the log reads as empty, status 0" 0 "$(status fifo)"
 check "console: total 0" "   Processing : 0 lines." "$(console_lines fifo | grep -F "lines.")"
+
+# A writer that is there when the run opens the log but writes only later:
+# the run waits for the lines (its open did not block, its reads do).
+mkdir -p "$work/fifo-late" && mkfifo "$work/fifo-late/T-MAIL.LOG"
+(exec 3>"$work/fifo-late/T-MAIL.LOG" && sleep 0.5 && small_log >&3) &
+writer=$!
+sleep 0.2
+run fifo-late timeout 10 "$real" -T05/03 -H -S -L
+wait "$writer"
+check "a writer that starts late: the lines are read, status 0" "0|   Processing : 8 lines." \
+  "$(status fifo-late)|$(console_lines fifo-late | grep -F "lines.")"
 
 echo "--- a log of one line of 100 MB"
 mkdir -p "$work/long"

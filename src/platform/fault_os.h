@@ -1,0 +1,46 @@
+// Faults injected on the seam: the k-th operation of one kind fails with a
+// chosen DOS error number, or the k-th heap allocation is refused (which the
+// heap turns into its fatal stop 203). Every operation is counted and kept in
+// a trace, so that a test can tell what the program did before the failure.
+#ifndef VORNEX_PLATFORM_FAULT_OS_H_
+#define VORNEX_PLATFORM_FAULT_OS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/os.h"
+
+namespace vornex {
+
+enum class OsOperation : uint8_t { kOpen, kCreate, kAppend, kRead, kWrite, kClose, kConsoleWrite, kAllocate };
+inline constexpr int kOsOperations = 8;
+
+struct OsFault {
+  OsOperation operation = OsOperation::kOpen;
+  uint32_t nth = 0;    // from 1; 0 injects nothing, only counts
+  uint16_t error = 0;  // the DOS number the operation fails with
+};
+
+// One operation that went through the injector.
+struct OsCall {
+  OsOperation operation;
+  std::string path;   // the file's host path ("" for the console and the heap)
+  std::string bytes;  // what a write handed over
+  bool failed;        // whether it failed
+  bool injected;      // whether it failed because the fault was injected here
+};
+
+// The backend that counts and injects over another one, which it passes every
+// call on to. The error codes of an injected failure do not clash with
+// those of the backend below.
+const OsBackend& FaultBackend(const OsBackend& below, const OsFault& fault);
+const std::vector<OsCall>& FaultTrace();
+// The operations of one kind so far.
+uint32_t FaultCount(OsOperation operation);
+// Whether the fault has been injected.
+bool FaultInjected();
+
+}  // namespace vornex
+
+#endif  // VORNEX_PLATFORM_FAULT_OS_H_
