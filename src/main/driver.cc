@@ -42,8 +42,6 @@ void Usage() {
   ConsoleLine("");
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsLeapYear(uint16_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 Text DayAndMonth(uint16_t day, uint16_t month) {
@@ -102,7 +100,7 @@ LogPath NormaliseLogPath(std::string_view path) {
   Text name = path.empty() ? Text("T-MAIL.LOG") : Text(path);
   name.Truncate(79);
   Text upper;
-  for (char c : name.view()) upper.Append(Upper(c));
+  for (char c : name.view()) upper.Append(DosUpper(c));
 
   std::string_view all = upper.view();
   std::size_t cut = all.find_last_of("\\/:");
@@ -154,7 +152,7 @@ Arguments ReadArguments(const std::vector<std::string>& arguments) {
     }
     char key = arg.size() >= 2 ? arg[1] : '\0';
     RunOptions& options = read.options;
-    switch (Upper(key)) {
+    switch (DosUpper(key)) {
       case '1':
         options.PreviousDay = true;
         break;

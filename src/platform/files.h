@@ -17,6 +17,9 @@
 
 namespace vornex {
 
+// Upper case as DOS makes it for names and keys: only a to z change.
+inline char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // The host path that a DOS-style name stands for.
 std::string MapDosPath(std::string_view dos_path);
 
