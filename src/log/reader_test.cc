@@ -14,29 +14,11 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "log/log_test_support.h"
 #include "trace/debug_log.h"
 
 namespace vornex {
 namespace {
-
-// A log in memory, served to the reader either as fast as it asks or in
-// chunks of 1 to 7 bytes, so that chunk ends fall on every kind of position
-// (between CR and LF, inside a stamp, just before a code 26).
-struct MemoryLog {
-  std::string bytes;
-  bool chunked = false;
-  std::size_t at = 0;
-  std::size_t turn = 0;
-};
-
-std::size_t ServeMemory(void* context, char* into, std::size_t capacity) {
-  MemoryLog& log = *static_cast<MemoryLog*>(context);
-  std::size_t n = std::min(capacity, log.bytes.size() - log.at);
-  if (log.chunked) n = std::min(n, 1 + log.turn++ % 7);
-  std::memcpy(into, log.bytes.data() + log.at, n);
-  log.at += n;
-  return n;
-}
 
 struct Feed {
   const char* name;
@@ -351,44 +333,7 @@ TEST(ClassifyMessageTest, KeepsTheFlagOnlyThroughStartAndEnd) {
 }
 
 // The debug log in a fresh directory of its own, read back entry by entry.
-class ReaderDebugLogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vornex_reader_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override {
-    CloseDebugLog();
-    std::filesystem::remove_all(dir_);
-  }
-
-  void Open() {
-    CloseDebugLog();
-    std::filesystem::remove(dir_ + "VORNEX.DBG");
-    RunDate date;
-    OpenDebugLog(Text(dir_), false, "10/03", date);
-  }
-
-  // The entries after the header and its empty line.
-  std::vector<std::string> Entries() {
-    std::ifstream in(dir_ + "VORNEX.DBG", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2) {
-      lines.push_back(all.substr(at, end - at));
-    }
-    EXPECT_EQ(at, all.size()) << "every entry ends with CR LF";
-    EXPECT_GE(lines.size(), 2u);
-    if (lines.size() < 2) return {};
-    EXPECT_EQ(lines[0].rfind("------ Vornex ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1], "");
-    return {lines.begin() + 2, lines.end()};
-  }
-
-  std::string dir_;
-};
+using ReaderDebugLogTest = DebugFolderTest;
 
 TEST_F(ReaderDebugLogTest, EndOfFileEntryOnlyForALastLineWithoutLineEnd) {
   std::string lines137;
@@ -414,22 +359,22 @@ TEST_F(ReaderDebugLogTest, EndOfFileEntryOnlyForALastLineWithoutLineEnd) {
   for (const auto& c : cases) {
     for (const Feed& feed : {kFeeds[0], kFeeds[3]}) {
       SCOPED_TRACE(std::string(c.name) + " (" + feed.name + ")");
-      Open();
+      StartDebugLog();
       ReadAll(c.log, feed);  // also reads on after the end: the entry comes once
-      EXPECT_EQ(Entries(), c.entries);
+      EXPECT_EQ(DebugEntries(), c.entries);
     }
   }
 }
 
 TEST_F(ReaderDebugLogTest, EntryIsWrittenWhenTheLastLineIsRead) {
-  Open();
+  StartDebugLog();
   OneReader r(Line("first") + "10/03 10:16:00 last");
   EXPECT_EQ(r.Next(), OtherLine);
-  EXPECT_TRUE(Entries().empty());
+  EXPECT_TRUE(DebugEntries().empty());
   EXPECT_EQ(r.Next(), OtherLine);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"000001 ! End of file detected, code: 0"});
+  EXPECT_EQ(DebugEntries(), std::vector<std::string>{"000001 ! End of file detected, code: 0"});
   EXPECT_EQ(r.Next(), EndOfLog);
-  EXPECT_EQ(Entries().size(), 1u);
+  EXPECT_EQ(DebugEntries().size(), 1u);
 }
 
 }  // namespace

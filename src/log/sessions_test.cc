@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "trace/debug_log.h"
+#include "log/log_test_support.h"
 #include "platform/fatal.h"
 #include "platform/heap.h"
 #include "platform/memory_os.h"
 #include "platform/run.h"
+#include "trace/debug_log.h"
 
 namespace vornex {
 namespace {
@@ -62,19 +63,6 @@ struct Builder {
     BuildSession(builder, list, line, kind);
   }
 };
-
-struct MemoryLog {
-  std::string bytes;
-  std::size_t at = 0;
-};
-
-std::size_t ServeMemory(void* context, char* into, std::size_t capacity) {
-  MemoryLog& log = *static_cast<MemoryLog*>(context);
-  std::size_t n = std::min(capacity, log.bytes.size() - log.at);
-  std::memcpy(into, log.bytes.data() + log.at, n);
-  log.at += n;
-  return n;
-}
 
 // A log read as the driver reads it: every line of the target day goes to
 // the builder.
@@ -317,33 +305,16 @@ TEST_F(SessionsTest, ListIsInLogOrderWithHeadAndTail) {
 }
 
 // The debug log in a fresh directory of its own, read back entry by entry.
-class SessionsDebugLogTest : public SessionsTest {
+class SessionsDebugLogTest : public DebugFolderTest {
  protected:
   void SetUp() override {
-    SessionsTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vornex_sessions_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-    RunDate date;
-    OpenDebugLog(Text(dir_), false, "10/03", date);
+    DebugFolderTest::SetUp();
+    HeapReset();
+    StartDebugLog();
   }
   void TearDown() override {
-    CloseDebugLog();
-    std::filesystem::remove_all(dir_);
-    SessionsTest::TearDown();
-  }
-
-  std::vector<std::string> Entries() {
-    std::ifstream in(dir_ + "VORNEX.DBG", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = all.find("\r\n", at)) != std::string::npos; at = end + 2) {
-      lines.push_back(all.substr(at, end - at));
-    }
-    EXPECT_EQ(at, all.size()) << "every entry ends with CR LF";
-    if (lines.size() < 2) return {};
-    return {lines.begin() + 2, lines.end()};  // after the header and its empty line
+    DebugFolderTest::TearDown();
+    HeapReset();
   }
 
   static std::string Figures(int32_t free_bytes) {
@@ -351,8 +322,6 @@ class SessionsDebugLogTest : public SessionsTest {
     std::snprintf(text, sizeof text, "%06d(%06d)", free_bytes, free_bytes);
     return text;
   }
-
-  std::string dir_;
 };
 
 TEST_F(SessionsDebugLogTest, EachAppendIsTracedWithTheHeapBeforeAndAfter) {
@@ -371,7 +340,7 @@ TEST_F(SessionsDebugLogTest, EachAppendIsTracedWithTheHeapBeforeAndAfter) {
   const int32_t free1 = free0 - kNodeBytes;
   const int32_t free2 = free1 - kNodeBytes;
   const int32_t free3 = free2 - kNodeBytes;
-  EXPECT_EQ(Entries(),
+  EXPECT_EQ(DebugEntries(),
             (std::vector<std::string>{
                 "000137   " + Figures(free0) + " " + Figures(free1) + "  14:05 1:23/45.6",
                 "000140   " + Figures(free1) + " " + Figures(free2) + "  09:08 Human caller",
