@@ -13,7 +13,9 @@
 #include <memory>
 #include <string_view>
 
+#include "log/day_scan.h"
 #include "log/fields.h"
+#include "log/progress.h"
 
 namespace vornex {
 
@@ -36,18 +38,6 @@ struct LogSource {
   void* context = nullptr;
 };
 
-// Where the caller shows a line count it would show after a call, for the
-// lines that ReadLogLine passes over.
-struct ProgressSink {
-  void (*Show)(void* context, int32_t line_count) = nullptr;
-  void* context = nullptr;
-};
-
-// How the reader goes through the log a block at a time when it passes over
-// lines: eight bytes in a 64-bit word on any processor, or 16 or 32 at a time
-// with the SSE2 or AVX2 instructions of x86-64. All three see the same.
-enum class ScanPath : uint8_t { kPortable, kSse2, kAvx2 };
-
 struct LogReader {
   // What the last call left for the session builder.
   Text CurrentLine;  // the message of the line (its characters from the 16th)
@@ -66,12 +56,10 @@ struct LogReader {
   bool drained = false;  // the source has nothing more
   bool ended = false;    // a code 26 was met: nothing after it is read
 
-  // The day whose lines go on to the session builder (SetTargetDay).
+  // The day whose lines go on to the session builder (SetTargetDay), and how
+  // the lines of other days are passed over.
   bool day_set = false;
-  ProgressSink progress;
-  bool day_possible = false;  // a date text of 5 characters: some line may carry it
-  char day[5] = {};
-  ScanPath scan_path = ScanPath::kPortable;  // the fastest this processor has
+  DayScan day_scan;  // its path is the fastest this processor has
 };
 
 void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = std::size_t{1} << 18);
@@ -81,18 +69,15 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes =
 // over the lines the caller has no use for (see there).
 void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress);
 
-// Whether this build on this processor can go the given way.
-bool ScanPathAvailable(ScanPath path);
-
 // Consumes lines until one with a message, classifies it and sets kind;
 // EndOfLog (for good) when the log ends first.
 //
 // With a target day set, one call may first pass over lines that are not of
 // the target day, as far as nothing but the count and the terminal-call flag
 // changes for them: they still count and still drive the flag, and wherever
-// LineCount stands on a multiple of 25 after a line with a message (where the
-// caller would show the count after a call) the progress sink is given that
-// count. Every line of the target day is still returned, classified as always;
+// LineCount stands on a count that is shown (ShowsLineCount) after a line
+// with a message, where the caller would show it after a call, the progress
+// sink is given that count. Every line of the target day is still returned, classified as always;
 // so is the end of the log, and now and then a line of another day.
 void ReadLogLine(LogReader& reader, EventKind& kind);
 

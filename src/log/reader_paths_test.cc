@@ -202,7 +202,7 @@ Trace FastRun(const std::string& log, const std::string& day, int32_t first_coun
   MemoryLog memory{&log, feed.chunks};
   LogReader reader;
   StartReader(reader, LogSource{Serve, &memory}, feed.buffer);
-  reader.scan_path = path;
+  reader.day_scan.path = path;
   reader.LineCount = first_count;
   SetTargetDay(reader, day, ProgressSink{CollectProgress, &run});
   EventKind kind;
@@ -213,7 +213,7 @@ Trace FastRun(const std::string& log, const std::string& day, int32_t first_coun
       run.seen.push_back({Seen::kDayLine, reader.LineCount, kind, std::string(reader.LineDate.view()),
                           std::string(reader.CurrentLine.view()), reader.StampHour, reader.StampMinute});
     }
-    if (reader.LineCount % 25 == 0) run.seen.push_back(Progress(reader.LineCount));
+    if (ShowsLineCount(reader.LineCount)) run.seen.push_back(Progress(reader.LineCount));
   } while (kind != EndOfLog && run.calls < 10000000);
   ReadLogLine(reader, kind);
   EXPECT_EQ(kind, EndOfLog) << "the end stays";

@@ -224,7 +224,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   do {
     ReadLogLine(reader, kind);
     if (kind != EndOfLog && reader.LineDate == target_date) BuildSession(builder, sessions, reader, kind);
-    if (reader.LineCount % 25 == 0) ShowProgress(nullptr, reader.LineCount);
+    if (ShowsLineCount(reader.LineCount)) ShowProgress(nullptr, reader.LineCount);
   } while (kind != EndOfLog);
   CloseInput(log_file);
   ConsoleLine(Text("   Processing : ") + LongToText(reader.LineCount) + " lines.");
