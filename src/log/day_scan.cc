@@ -16,6 +16,7 @@
 // so that a line begun in it can be seen to its end.
 #include "log/day_scan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -75,6 +76,18 @@ constexpr std::size_t kReturnedMarkAt = 12;  // where its "T-" stands
 std::string_view FlagText(bool flag) { return flag ? kReturned : kHumanCaller; }
 char MarkFirst(bool flag) { return flag ? 'T' : 'H'; }
 char MarkSecond(bool flag) { return flag ? '-' : 'u'; }
+
+// The log comes from memory far slower than a block is looked at: the bytes
+// this far ahead are asked for while the block is worked on.
+constexpr std::size_t kPrefetchAhead = 2048;
+
+VORNEX_ALWAYS_INLINE void Prefetch(const char* at) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(at);
+#else
+  static_cast<void>(at);
+#endif
+}
 
 // One block of the log, a bit for each of its 64 bytes.
 struct BlockMasks {
@@ -454,6 +467,7 @@ VORNEX_ALWAYS_INLINE Outcome PassBlocks(Window& r, Pass& s, std::size_t last_blo
     uint32_t limit = need - 1;
     Outcome o = Outcome::kNextBlock;
     for (; b <= last_block; b += kBlock) {
+      Prefetch(p + std::min(b + kPrefetchAhead, last_block));
       const BlockMasks m = block.Masks(p + b);
       unsigned n = Block::Count(m.ends);
       if (VORNEX_LIKELY(m.hot == 0 && n - 1 < limit)) {

@@ -3,8 +3,10 @@
 // ReadLogLine itself reads a line at a time (ReadPiece, ConsumeLineEnd). With
 // a target day set each call first hands the buffer to the day scan, which
 // passes over the lines of other days, and leaves to the line-at-a-time
-// reading only the lines that matter. The buffer is refilled so that the scan
-// always has a window of kScanWindow bytes beyond a line start.
+// reading only the lines that matter. The bytes in hand are a stretch the
+// source lends in place (a view, while it can), else a buffer it reads into;
+// either is renewed from the first unread byte on so that the scan always has
+// a window of kScanWindow bytes beyond a line start.
 #include "log/reader.h"
 
 #include <cstring>
@@ -24,10 +26,37 @@ constexpr std::size_t kStampLength = 15;
 // Below this the buffer is left to the line-at-a-time reading.
 constexpr std::size_t kSmallestBuffer = 4 * kScanWindow;
 
-// Makes sure at least one unread byte is in the buffer, unless the source is
+// The next stretch the source lends, from the first unread byte on. True when
+// it brings bytes beyond those in hand; else the views are over, the bytes
+// lent last go into the buffer and the source's Read goes on after them.
+bool NextView(LogReader& r) {
+  const uint64_t at = r.data_offset + r.next;
+  const std::size_t had = r.end - r.next;
+  std::size_t size = 0;
+  const char* view = r.source.View(r.source.context, at, r.view_bytes, &size);
+  if (view != nullptr && size > had) {
+    r.data = view;
+    r.data_offset = at;
+    r.next = 0;
+    r.end = size;
+    return true;
+  }
+  // What is left of a view is shorter than a window of the scan, which is
+  // less than the buffer holds (views are taken only with a buffer that big).
+  r.viewing = false;
+  if (view == nullptr) size = 0;
+  if (size != 0) std::memcpy(r.buffer.get(), view, size);
+  r.data = r.buffer.get();
+  r.next = 0;
+  r.end = size;
+  return false;
+}
+
+// Makes sure at least one unread byte is in hand, unless the source is
 // drained. Keeps nothing already consumed.
 bool Fill(LogReader& r) {
   if (r.next < r.end) return true;
+  if (r.viewing && (NextView(r) || r.next < r.end)) return true;
   if (r.drained) return false;
   r.next = 0;
   r.end = r.source.Read(r.source.context, r.buffer.get(), r.capacity);
@@ -39,7 +68,7 @@ bool Fill(LogReader& r) {
 bool AtEnd(LogReader& r) {
   if (r.ended) return true;
   if (!Fill(r)) return true;
-  if (r.buffer[r.next] == kEndOfFile) r.ended = true;
+  if (r.data[r.next] == kEndOfFile) r.ended = true;
   return r.ended;
 }
 
@@ -49,7 +78,7 @@ bool EndsLine(char c) { return c == kCR || c == kLF || c == kEndOfFile; }
 void ReadPiece(LogReader& r, Text& line) {
   line.Clear();
   while (line.size() < Text::kMax && Fill(r)) {
-    const char* from = r.buffer.get() + r.next;
+    const char* from = r.data + r.next;
     std::size_t room = Text::kMax - line.size();
     std::size_t avail = r.end - r.next;
     std::size_t n = avail < room ? avail : room;
@@ -64,20 +93,21 @@ void ReadPiece(LogReader& r, Text& line) {
 // A CR with the LF after it, or a bare LF; true when one was there.
 bool ConsumeLineEnd(LogReader& r) {
   if (!Fill(r)) return false;
-  char c = r.buffer[r.next];
+  char c = r.data[r.next];
   if (c == kLF) {
     ++r.next;
     return true;
   }
   if (c != kCR) return false;
   ++r.next;
-  if (Fill(r) && r.buffer[r.next] == kLF) ++r.next;
+  if (Fill(r) && r.data[r.next] == kLF) ++r.next;
   return true;
 }
 
-// Moves the unread bytes to the front and reads until the buffer is full or
-// the source drained.
-void Refill(LogReader& r) {
+// Brings bytes after the unread ones: the next view, else reads until the
+// buffer is full or the source drained, the unread bytes moved to its front.
+void MoreBytes(LogReader& r) {
+  if (r.viewing && NextView(r)) return;
   char* buffer = r.buffer.get();
   std::size_t left = r.end - r.next;
   std::memmove(buffer, buffer + r.next, left);
@@ -97,19 +127,19 @@ void PassOverLines(LogReader& r) {
   for (;;) {
     if (r.end - r.next < kScanWindow) {
       if (r.drained) return;
-      Refill(r);
+      MoreBytes(r);
       if (r.end - r.next < kScanWindow) return;
     }
     const std::size_t from = r.next;
     ScanPlace place{r.next, r.LineCount, r.HumanCallerActive};
-    const ScanStop stop = PassOtherDays(r.day_scan, r.buffer.get(), r.end, place);
+    const ScanStop stop = PassOtherDays(r.day_scan, r.data, r.end, place);
     r.next = place.at;
     r.LineCount = place.line_count;
     r.HumanCallerActive = place.human_caller_active;
     if (stop == ScanStop::kForReader) return;
     // Near the end of the log the line-at-a-time reading takes the rest.
-    if (r.drained || (r.next == from && r.end == r.capacity)) return;
-    Refill(r);
+    if (r.drained || (r.next == from && !r.viewing && r.end == r.capacity)) return;
+    MoreBytes(r);
   }
 }
 
@@ -120,6 +150,8 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) 
   reader.source = source;
   reader.capacity = buffer_bytes;
   reader.buffer = std::make_unique<char[]>(buffer_bytes);
+  reader.data = reader.buffer.get();
+  reader.viewing = source.View != nullptr && buffer_bytes >= kSmallestBuffer;
   reader.day_scan.path = FastestScanPath();
 }
 

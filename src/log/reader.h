@@ -33,10 +33,20 @@ enum EventKind : uint8_t {
 };
 
 // Where the log's bytes come from: the open log file, or memory in tests.
+// Read copies the next bytes into the reader's buffer (0 at the end). View,
+// where the source has it, lends up to `want` bytes from `offset` in place
+// (*size of them), valid until a later call lends others; a view shorter than
+// asked is the end of the log as it stands. Read goes on after the last byte
+// lent (from offset when nothing is: nullptr, at the end or where the log
+// cannot be lent).
 struct LogSource {
   std::size_t (*Read)(void* context, char* into, std::size_t capacity) = nullptr;
   void* context = nullptr;
+  const char* (*View)(void* context, uint64_t offset, std::size_t want, std::size_t* size) = nullptr;
 };
+
+// The stretch of the log a view asks for.
+constexpr std::size_t kViewBytes = std::size_t{4} << 20;
 
 struct LogReader {
   // What the last call left for the session builder.
@@ -47,12 +57,16 @@ struct LogReader {
   int32_t LineCount = 0;  // lines and line pieces consumed so far
   bool HumanCallerActive = false;
 
-  // The read-ahead buffer over the source.
+  // The bytes in hand: a view the source lends, or the read-ahead buffer.
   LogSource source;
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
-  std::size_t next = 0;  // first unread byte
-  std::size_t end = 0;   // one past the last byte in the buffer
+  const char* data = nullptr;  // the view or the buffer
+  std::size_t next = 0;        // first unread byte
+  std::size_t end = 0;         // one past the last byte in hand
+  uint64_t data_offset = 0;    // of data[0] in the log, while viewing
+  bool viewing = false;        // views of the source are in use
+  std::size_t view_bytes = kViewBytes;
   bool drained = false;  // the source has nothing more
   bool ended = false;    // a code 26 was met: nothing after it is read
 

@@ -19,7 +19,8 @@ namespace vornex {
 namespace {
 
 constexpr std::string_view kBell3 = "\a\a\a";
-constexpr std::string_view kNotice = "Copyright (c) 2026 the Vornex team. Free software under the MIT License.";
+constexpr std::string_view kNotice =
+    "Copyright (c) 2026 the Vornex team. Free software under the MIT License.";
 
 void Banner() {
   ConsoleLine(Text("VORNEX ") + kVersion + " Beta -- T-Mail Log Analyser & Statistics Generator");
@@ -51,6 +52,9 @@ Text DayAndMonth(uint16_t day, uint16_t month) {
 // The log as a source of bytes for the reader.
 std::size_t ReadLogFile(void* context, char* into, std::size_t capacity) {
   return ReadInput(*static_cast<InputFile*>(context), into, capacity);
+}
+const char* ViewLogFile(void* context, uint64_t offset, std::size_t want, std::size_t* size) {
+  return ViewInput(*static_cast<InputFile*>(context), offset, want, size);
 }
 
 // Console line 7, rewritten in place. A year of log shows it about a million
@@ -216,7 +220,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   }
 
   LogReader reader;
-  StartReader(reader, LogSource{ReadLogFile, &log_file});
+  StartReader(reader, LogSource{ReadLogFile, &log_file, ViewLogFile});
   SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
   SessionBuilder builder;
   SessionList sessions;
@@ -263,7 +267,8 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     if (link_count == 0) exit_code = kExitNoLinks;
   }
 
-  if (options.HistogramOn || options.SessionsOn || options.LinksOn) WriteReportFooter(report, options, run_date);
+  if (options.HistogramOn || options.SessionsOn || options.LinksOn)
+    WriteReportFooter(report, options, run_date);
   CloseReport(report);
   ConsoleLine("");
   WriteDebugLine("");

@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -55,7 +56,9 @@ int NativeOpen(const char* path, int flags) {
 }
 
 // At most this much in one _read or _write, whose counts are unsigned int.
-unsigned NativeCount(std::size_t count) { return static_cast<unsigned>(count > 0x40000000 ? 0x40000000 : count); }
+unsigned NativeCount(std::size_t count) {
+  return static_cast<unsigned>(count > 0x40000000 ? 0x40000000 : count);
+}
 #else
 constexpr int kHostDiskFull = ENOSPC;
 
@@ -102,6 +105,58 @@ long OsRead(int handle, char* into, std::size_t capacity, int* error) {
 #endif
   if (got < 0) *error = LastHostError();
   return static_cast<long>(got);
+}
+
+const char* OsMapForReading(int handle, uint64_t offset, std::size_t size) {
+#ifdef _WIN32
+  static_cast<void>(handle);
+  static_cast<void>(offset);
+  static_cast<void>(size);
+  return nullptr;
+#else
+  if (size == 0) return nullptr;
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, handle, static_cast<off_t>(offset));
+  if (map == MAP_FAILED) return nullptr;
+  // Read from the front to the back: the pages ahead are mapped as it goes.
+  madvise(map, size, MADV_SEQUENTIAL);
+  return static_cast<const char*>(map);
+#endif
+}
+
+void OsUnmap(const char* map, std::size_t size) {
+#ifndef _WIN32
+  munmap(const_cast<char*>(map), size);
+#else
+  static_cast<void>(map);
+  static_cast<void>(size);
+#endif
+}
+
+std::size_t OsMapGranule() {
+#ifdef _WIN32
+  return 1 << 16;
+#else
+  static const auto granule = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return granule;
+#endif
+}
+
+bool OsRegularFileSize(int handle, uint64_t* size) {
+  struct stat info {};
+  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  *size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool OsSeek(int handle, uint64_t offset, int* error) {
+#ifdef _WIN32
+  ClearHostError();
+  if (_lseeki64(handle, static_cast<__int64>(offset), SEEK_SET) >= 0) return true;
+#else
+  if (lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0) return true;
+#endif
+  *error = LastHostError();
+  return false;
 }
 
 bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
@@ -152,8 +207,8 @@ bool OsFileIdentity(const std::string& host_path, uint64_t* device, uint64_t* in
 #ifdef _WIN32
   // The volume's serial number and the file's index on it: the same for every
   // spelling of one file's name. Opening for no access touches nothing.
-  HANDLE file = CreateFileA(host_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileA(host_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   bool known = GetFileInformationByHandle(file, &info) != 0;
