@@ -19,8 +19,7 @@ namespace vornex {
 namespace {
 
 constexpr std::string_view kBell3 = "\a\a\a";
-constexpr std::string_view kNotice =
-    "Copyright (c) 2026 the Vornex team. Free software under the MIT License.";
+constexpr std::string_view kNotice = "Copyright (c) 2026 the Vornex team. Free software under the MIT License.";
 
 void Banner() {
   ConsoleLine(Text("VORNEX ") + kVersion + " Beta -- T-Mail Log Analyser & Statistics Generator");
@@ -267,8 +266,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
     if (link_count == 0) exit_code = kExitNoLinks;
   }
 
-  if (options.HistogramOn || options.SessionsOn || options.LinksOn)
-    WriteReportFooter(report, options, run_date);
+  if (options.HistogramOn || options.SessionsOn || options.LinksOn) WriteReportFooter(report, options, run_date);
   CloseReport(report);
   ConsoleLine("");
   WriteDebugLine("");

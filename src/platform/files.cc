@@ -189,13 +189,9 @@ void ProtectFromWriting(std::string_view dos_path) {
   g_protected.host_path = MapDosPath(dos_path);
 }
 
-void CreateOutput(OutputFile& file, std::string_view dos_path) {
-  OpenOutput(file, dos_path, OsOpen::kCreate);
-}
+void CreateOutput(OutputFile& file, std::string_view dos_path) { OpenOutput(file, dos_path, OsOpen::kCreate); }
 
-void AppendOutput(OutputFile& file, std::string_view dos_path) {
-  OpenOutput(file, dos_path, OsOpen::kAppend);
-}
+void AppendOutput(OutputFile& file, std::string_view dos_path) { OpenOutput(file, dos_path, OsOpen::kAppend); }
 
 void WriteOutput(OutputFile& file, std::string_view bytes) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));

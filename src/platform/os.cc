@@ -56,9 +56,7 @@ int NativeOpen(const char* path, int flags) {
 }
 
 // At most this much in one _read or _write, whose counts are unsigned int.
-unsigned NativeCount(std::size_t count) {
-  return static_cast<unsigned>(count > 0x40000000 ? 0x40000000 : count);
-}
+unsigned NativeCount(std::size_t count) { return static_cast<unsigned>(count > 0x40000000 ? 0x40000000 : count); }
 #else
 constexpr int kHostDiskFull = ENOSPC;
 
@@ -207,8 +205,8 @@ bool OsFileIdentity(const std::string& host_path, uint64_t* device, uint64_t* in
 #ifdef _WIN32
   // The volume's serial number and the file's index on it: the same for every
   // spelling of one file's name. Opening for no access touches nothing.
-  HANDLE file = CreateFileA(host_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileA(host_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   bool known = GetFileInformationByHandle(file, &info) != 0;
