@@ -593,9 +593,8 @@ bool ScanPathAvailable(ScanPath path) {
 }
 
 ScanPath FastestScanPath() {
-  for (ScanPath path : {ScanPath::kAvx2, ScanPath::kSse2}) {
-    if (ScanPathAvailable(path)) return path;
-  }
+  if (ScanPathAvailable(ScanPath::kAvx2)) return ScanPath::kAvx2;
+  if (ScanPathAvailable(ScanPath::kSse2)) return ScanPath::kSse2;
   return ScanPath::kPortable;
 }
 
