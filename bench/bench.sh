@@ -1,21 +1,29 @@
 #!/bin/bash
 # The speed benchmark (`make bench`): how long vornex-pm takes over a large
-# log against `wc -l` on the same log, and how much memory it needs.
+# log against `wc -l` and against the floor of one pass over the same log,
+# how its time per GiB holds from 100 MiB to 4 GiB, and how much memory it
+# needs.
 #
 #   bench/bench.sh [BUILD_DIR]
 #
 # BENCH_SIZE (default 1G), BENCH_SEED (1) and BENCH_RUNS (5) choose the log
-# and the number of timed runs of each command. The generated logs are kept in
-# BUILD_DIR/bench/data and written again only when size or seed change.
+# and the number of timed runs of each command; BENCH_SIZES (100M 400M 1G 4G)
+# the logs of the table of time per GiB. The generated logs are kept in
+# BUILD_DIR/bench/data and written again only when size or seed change
+# (rm -rf BUILD_DIR/bench/data gives the disk back).
 #
-# After a warm-up run of each, the commands take turns: wc -l, vornex-pm with
-# all sections, vornex-pm with -D, and vornex-pm on a log of 1 MiB for the
-# memory it needs on a small log. The figures are the medians of the wall
-# times and of the peak resident memory (GNU time's %M).
+# The floor is a bare count of line ends (bench/floor.cc) by the faster of
+# two readings, 1 MiB reads and mmap; its count is checked against wc -l.
+# After a warm-up run of each, the commands take turns: wc -l, the floor both
+# ways, vornex-pm with all sections, vornex-pm with -D, and vornex-pm on a log
+# of 1 MiB for the memory it needs on a small log. The figures are the
+# medians of the wall times and of the peak resident memory (GNU time's %M).
+# The machine's load (the load averages) is shown before and after.
 #
-# The console output of every run is checked against what the program writes
-# when each progress line goes out at once: its first lines, then the progress
-# lines worked out from the log by the awk program below, then the final count.
+# The console output of every run of the 1 MiB and the large log is checked
+# against what the program writes when each progress line goes out at once:
+# its first lines, then the progress lines worked out from the log by the awk
+# program below, then the final count.
 set -euo pipefail
 
 # The progress lines as the program shows them when each one goes out at
@@ -46,10 +54,12 @@ build=${1:-build}
 size=${BENCH_SIZE:-1G}
 seed=${BENCH_SEED:-1}
 runs=${BENCH_RUNS:-5}
+sizes=${BENCH_SIZES:-100M 400M 1G 4G}
 
 build=$(cd "$build" && pwd)
 gen=$build/bench/vornex_gen_log
 pm=$build/vornex-pm
+floor=$build/bench/vornex_floor
 data=$build/bench/data
 times=$data/times
 # The console output of the runs goes to memory when it can (/dev/shm), so
@@ -58,7 +68,7 @@ mkdir -p "$data"
 consoles=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$data")/vornex-bench.XXXXXX")
 trap 'rm -rf "$consoles"' EXIT
 
-for tool in "$gen" "$pm"; do
+for tool in "$gen" "$pm" "$floor"; do
   [ -x "$tool" ] || { echo "bench: $tool is missing; build first (make build)" >&2; exit 1; }
 done
 if [ ! -x /usr/bin/time ] && [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
@@ -71,15 +81,18 @@ command -v awk >/dev/null || { echo "bench: awk is needed" >&2; exit 1; }
 
 # A log in a folder of its own under the program's default name, so that the
 # console shows the same names for every log; with it the day it has sessions
-# on, its progress lines and its final line count.
-make_log() {  # folder size
-  local dir=$data/$1 key="$2 $seed"
+# on and, unless the third argument is "bare", its progress lines and its
+# final line count.
+make_log() {  # folder size [bare]
+  local dir=$data/$1 key="$2 $seed ${3:-}"
   mkdir -p "$dir"
   if [ "$(cat "$dir/key" 2>/dev/null)" != "$key" ]; then
     echo "bench: writing a log of $2 (seed $seed) to $dir"
     rm -f "$dir/key"
     "$gen" "$dir/T-MAIL.LOG" "$2" "$seed" > "$dir/day"
-    LC_ALL=C awk -v count_file="$dir/count" "$progress_awk" "$dir/T-MAIL.LOG" > "$dir/progress"
+    if [ "${3:-}" != bare ]; then
+      LC_ALL=C awk -v count_file="$dir/count" "$progress_awk" "$dir/T-MAIL.LOG" > "$dir/progress"
+    fi
     echo "$key" > "$dir/key"
   fi
 }
@@ -112,6 +125,8 @@ run() {  # name folder head_lines command...
 
 round() {
   run wc "$data/big" 0 wc -l T-MAIL.LOG
+  run floor_read "$data/big" 0 "$floor" T-MAIL.LOG read
+  run floor_mmap "$data/big" 0 "$floor" T-MAIL.LOG mmap
   run all "$data/big" 5 "$pm" "-T$(cat "$data/big/day")" T-MAIL.LOG
   run debug "$data/big" 6 "$pm" "-T$(cat "$data/big/day")" -D T-MAIL.LOG
   run small "$data/small" 5 "$pm" "-T$(cat "$data/small/day")" T-MAIL.LOG
@@ -121,11 +136,24 @@ median() {  # name column (1 time, 2 memory)
   sort -n -k "$2" "$times/$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'
 }
 
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+load_before=$(load)
 make_log big "$size"
 make_log small 1M
 rm -rf "$times" && mkdir -p "$times"
+
+# The floor counts what wc -l counts, both ways.
+lines=$(cd "$data/big" && wc -l < T-MAIL.LOG)
+for way in read mmap; do
+  counted=$("$floor" "$data/big/T-MAIL.LOG" "$way")
+  if [ "$counted" != "$lines" ]; then
+    echo "bench: the floor ($way) counts $counted line ends, wc -l $lines" >&2
+    exit 1
+  fi
+done
+
 round  # warm-up: the page cache holds the logs from here on
-rm -f "$times"/{wc,all,debug,small}
+rm -f "$times"/{wc,floor_read,floor_mmap,all,debug,small}
 for ((i = 0; i < runs; i++)); do round; done
 
 # The reader alone over the log on each of its ways, after a check that each
@@ -143,30 +171,91 @@ if [ -x "$perftest" ]; then
     "$times/perftest" || true
 fi
 
+# The time per GiB over logs of each size: vornex-pm and the floor by mmap
+# in turns, after a warm-up of each.
+per_gib() { awk -v us="$1" -v bytes="$2" 'BEGIN { printf "%.3f", us / 1e6 / (bytes / 1073741824) }'; }
+table=()
+for s in $sizes; do
+  dir=big
+  if [ "$s" != "$size" ]; then
+    dir=size-$s
+    make_log "$dir" "$s" bare
+  fi
+  for ((i = -1; i < runs; i++)); do
+    run "table_pm_$s" "$data/$dir" 0 "$pm" "-T$(cat "$data/$dir/day")" T-MAIL.LOG
+    run "table_floor_$s" "$data/$dir" 0 "$floor" T-MAIL.LOG mmap
+    if ((i < 0)); then rm -f "$times/table_pm_$s" "$times/table_floor_$s"; fi
+  done
+  bytes=$(stat -c %s "$data/$dir/T-MAIL.LOG")
+  table+=("$s $bytes $(median "table_pm_$s" 1) $(median "table_floor_$s" 1) $(median "table_pm_$s" 2)")
+done
+load_after=$(load)
+
 wc_us=$(median wc 1)
+floor_read_us=$(median floor_read 1)
+floor_mmap_us=$(median floor_mmap 1)
+floor_us=$(( floor_read_us < floor_mmap_us ? floor_read_us : floor_mmap_us ))
 all_us=$(median all 1)
 debug_us=$(median debug 1)
 big_kb=$(median all 2)
 small_kb=$(median small 2)
-ratio() { awk -v a="$1" -v b="$wc_us" 'BEGIN { printf "%.2f", a / b }'; }
+over() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 seconds() { awk -v a="$1" 'BEGIN { printf "%.3f", a / 1e6 }'; }
 mib() { awk -v a="$1" 'BEGIN { printf "%.2f MiB", a / 1024 }'; }
 verdict() { awk -v ok="$1" 'BEGIN { print (ok ? "met" : "NOT met") }'; }
-all_ratio=$(ratio "$all_us")
-debug_ratio=$(ratio "$debug_us")
+at_most() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) }'; }
 day=$(cat "$data/big/day")
+# The debug log of the last -D run: its entries, each opened and closed.
+entries=$(( $(grep -c $'\r$' "$data/big/VORNEX.DBG") - 2 ))  # without the header and its empty line
+entry_us=$(awk -v d="$debug_us" -v a="$all_us" -v n="$entries" 'BEGIN { printf "%.1f", (n > 0 ? (d - a) / n : 0) }')
 
 echo
 echo "Log: $(stat -c %s "$data/big/T-MAIL.LOG") bytes, $(cat "$data/big/count") lines (seed $seed), day $day;" \
   "medians of $runs runs each after a warm-up"
-printf '  %-28s %8s s  %6s x wc -l  %s peak\n' "wc -l" "$(seconds "$wc_us")" "1.00" "$(mib "$(median wc 2)")"
-printf '  %-28s %8s s  %6s x wc -l  %s peak\n' "vornex-pm -T$day" "$(seconds "$all_us")" "$all_ratio" "$(mib "$big_kb")"
-printf '  %-28s %8s s  %6s x wc -l  %s peak\n' "vornex-pm -T$day -D" "$(seconds "$debug_us")" "$debug_ratio" \
-  "$(mib "$(median debug 2)")"
+echo "Machine load (1, 5, 15 min): $load_before before, $load_after after"
+line() {  # name microseconds peak_kb
+  printf '  %-28s %8s s  %5s x wc -l  %5s x floor  %s peak\n' "$1" "$(seconds "$2")" "$(over "$2" "$wc_us")" \
+    "$(over "$2" "$floor_us")" "$(mib "$3")"
+}
+line "wc -l" "$wc_us" "$(median wc 2)"
+line "floor, 1 MiB reads" "$floor_read_us" "$(median floor_read 2)"
+line "floor, mmap" "$floor_mmap_us" "$(median floor_mmap 2)"
+line "vornex-pm -T$day" "$all_us" "$big_kb"
+line "vornex-pm -T$day -D" "$debug_us" "$(median debug 2)"
+echo "  -D against without: $(over "$debug_us" "$all_us") x; $entries debug entries, $entry_us us an entry"
 echo "Peak memory of vornex-pm: $(mib "$small_kb") on the 1 MiB log, $(mib "$big_kb") on this one" \
   "($(( big_kb - small_kb )) KiB more)"
+echo
+echo "Time per GiB (vornex-pm -T the log's day; the floor by mmap), medians of $runs runs:"
+printf '  %-6s %12s  %12s  %12s  %6s  %s\n' size bytes "vornex-pm" floor ratio "peak memory"
+first_gib=; max_gib=; min_gib=; min_kb=; max_kb=
+for row in "${table[@]}"; do
+  read -r s bytes pm_us floor_row_us kb <<< "$row"
+  g=$(per_gib "$pm_us" "$bytes")
+  printf '  %-6s %12s  %10s s  %10s s  %6s  %s\n' "$s" "$bytes" "$g" "$(per_gib "$floor_row_us" "$bytes")" \
+    "$(over "$pm_us" "$floor_row_us")" "$(mib "$kb")"
+  if [ -z "$first_gib" ]; then first_gib=$g; fi
+  if [ -z "$min_gib" ] || (( $(at_most "$g" "$min_gib") )); then min_gib=$g; fi
+  if [ -z "$max_gib" ] || (( $(at_most "$max_gib" "$g") )); then max_gib=$g; fi
+  if [ -z "$min_kb" ] || (( kb < min_kb )); then min_kb=$kb; fi
+  if [ -z "$max_kb" ] || (( kb > max_kb )); then max_kb=$kb; fi
+done
 progress_lines=$(tr -cd '\r' < "$data/big/progress" | wc -c)
-time_met=$(awk -v a="$all_ratio" -v b="$debug_ratio" 'BEGIN { print (a <= 1.5 && b <= 1.5) }')
-echo "Console output of every run: as written unbuffered ($progress_lines progress lines on this log)"
-echo "Target time (at most 1.5 x wc -l): $(verdict "$time_met")"
-echo "Target memory (at most 1 MiB above the 1 MiB log): $(verdict $(( big_kb - small_kb <= 1024 )))"
+echo
+echo "Console output of every run of the 1 MiB and the $size log: as written unbuffered" \
+  "($progress_lines progress lines on the $size log)"
+all_wc=$(over "$all_us" "$wc_us")
+all_floor=$(over "$all_us" "$floor_us")
+debug_all=$(over "$debug_us" "$all_us")
+spread=$(over "$max_gib" "$min_gib")
+growth=$(over "$max_gib" "$first_gib")
+echo "Target: at most 1.0 x wc -l ($all_wc): $(verdict "$(at_most "$all_wc" 1.0)")"
+echo "Target: at most 1.3 x the floor ($all_floor): $(verdict "$(at_most "$all_floor" 1.3)")"
+echo "Target: -D at most 1.1 x without ($debug_all): $(verdict "$(at_most "$debug_all" 1.1)")"
+# A small log pays the start of the program and of the report on few bytes:
+# flat means that no larger log takes more time per GiB than the smallest,
+# give or take 15%. The spread of the table is shown beside it.
+echo "Target: time per GiB flat, none over 1.15 x that of the smallest log ($growth; spread $spread):" \
+  "$(verdict "$(at_most "$growth" 1.15)")"
+echo "Target: peak memory flat, at most 1 MiB apart over the table ($(( max_kb - min_kb )) KiB):" \
+  "$(verdict $(( max_kb - min_kb <= 1024 )))"

@@ -56,7 +56,7 @@ Seen ReadAll(const ScanPath* path, bool record) {
   LogReader reader;
   StartReader(reader, LogSource{ReadFile, &fd});
   if (path != nullptr) {
-    reader.scan_path = *path;
+    reader.day_scan.path = *path;
     SetTargetDay(reader, g_day, ProgressSink{record ? Shown : NotShown, &seen});
   }
   const Text day(g_day);
@@ -68,7 +68,7 @@ Seen ReadAll(const ScanPath* path, bool record) {
                    std::to_string(reader.StampHour) + ":" + std::to_string(reader.StampMinute) + " " +
                    std::string(reader.CurrentLine.view()) + "\n";
     }
-    if (record && reader.LineCount % 25 == 0) Shown(&seen, reader.LineCount);
+    if (record && ShowsLineCount(reader.LineCount)) Shown(&seen, reader.LineCount);
   } while (kind != EndOfLog);
   if (record) seen.text += "end " + std::to_string(reader.LineCount) + "\n";
   seen.bytes = lseek(fd, 0, SEEK_CUR);

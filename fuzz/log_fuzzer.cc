@@ -69,7 +69,7 @@ ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, s
   StartReader(reader, LogSource{ReadMemory, &source}, buffer);
   if (path != nullptr) {
     SetTargetDay(reader, day, ProgressSink{Shown, &trace});
-    reader.scan_path = *path;
+    reader.day_scan.path = *path;
   }
   EventKind kind = EndOfLog;
   do {
@@ -80,7 +80,7 @@ ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, s
                             (reader.HumanCallerActive ? " H " : " - ") +
                             std::string(reader.CurrentLine.view()));
     }
-    if (reader.LineCount % 25 == 0) trace.shown.push_back(reader.LineCount);
+    if (ShowsLineCount(reader.LineCount)) trace.shown.push_back(reader.LineCount);
   } while (kind != EndOfLog);
   trace.total = reader.LineCount;
   trace.human_caller_active = reader.HumanCallerActive;

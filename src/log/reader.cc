@@ -1,52 +1,18 @@
 // Implementation details.
 //
-// ReadLogLine itself reads a line at a time (ReadPiece, ConsumeLineEnd). A
-// log of a year holds one day the caller wants among hundreds it does not, so
-// with a target day set each call first passes over the lines of other days
-// (PassOverLines) and leaves to the line-at-a-time reading only the lines that
-// matter. Of a line of another day only three things can be seen: it counts;
-// the caller shows the count when it stands on a multiple of 25 after a line
-// with a message; and it can start or end a terminal call, which only a plain
-// line holding "Human caller." or "Returned to T-Mail" does.
-//
-// PassOverLines looks at 64 bytes at a time and makes two bit masks of them:
-// the line ends (the last byte of each: a LF, or a CR without a LF after it)
-// and the places worth a look: a code 26, the mark of the one terminal-call
-// text that can change the flag as it stands ("Hu" of "Human caller." or "T-"
-// of "Returned to T-Mail"), and a line end after which the second and fifth
-// characters are those of the target day. A block with no such place and no
-// long line is done with a popcount of its line ends, and the count shown
-// when it passes a multiple of 25. The rest (HandleBlock) goes through the
-// block's places in the order of the log: a terminal-call text is checked
-// with memcmp and its line classified as ReadLogLine would; a line of the
-// target day and a code 26 stop the pass before their line, for the
-// line-at-a-time reading; a line of more than 255 characters is taken piece
-// by piece. The buffer holds a window of at least kLookAhead bytes beyond the
-// block, so that a line begun in it can be seen to its end.
+// ReadLogLine itself reads a line at a time (ReadPiece, ConsumeLineEnd). With
+// a target day set each call first hands the buffer to the day scan, which
+// passes over the lines of other days, and leaves to the line-at-a-time
+// reading only the lines that matter. The bytes in hand are a stretch the
+// source lends in place (a view, while it can), else a buffer it reads into;
+// either is renewed from the first unread byte on so that the scan always has
+// a window of kScanWindow bytes beyond a line start.
 #include "log/reader.h"
 
 #include <cstring>
 
+#include "log/day_scan.h"
 #include "trace/debug_log.h"
-
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VORNEX_HAVE_SSE2 1
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VORNEX_HAVE_AVX2 1
-#define VORNEX_AVX2_CODE __attribute__((target("avx2,popcnt")))
-#endif
-#if defined(__GNUC__) || defined(__clang__)
-#define VORNEX_ALWAYS_INLINE inline __attribute__((always_inline))
-#define VORNEX_LIKELY(x) __builtin_expect(!!(x), 1)
-#define VORNEX_UNLIKELY(x) __builtin_expect(!!(x), 0)
-#else
-#define VORNEX_ALWAYS_INLINE inline
-#define VORNEX_LIKELY(x) (x)
-#define VORNEX_UNLIKELY(x) (x)
-#endif
 
 namespace vornex {
 
@@ -57,11 +23,40 @@ constexpr char kLF = 10;
 constexpr char kEndOfFile = 26;
 constexpr char kSessionMark = static_cast<char>(254);
 constexpr std::size_t kStampLength = 15;
+// Below this the buffer is left to the line-at-a-time reading.
+constexpr std::size_t kSmallestBuffer = 4 * kScanWindow;
 
-// Makes sure at least one unread byte is in the buffer, unless the source is
+// The next stretch the source lends, from the first unread byte on. True when
+// it brings bytes beyond those in hand; else the views are over, the bytes
+// lent last go into the buffer and the source's Read goes on after them.
+bool NextView(LogReader& r) {
+  const uint64_t at = r.data_offset + r.next;
+  const std::size_t had = r.end - r.next;
+  std::size_t size = 0;
+  const char* view = r.source.View(r.source.context, at, r.view_bytes, &size);
+  if (view != nullptr && size > had) {
+    r.data = view;
+    r.data_offset = at;
+    r.next = 0;
+    r.end = size;
+    return true;
+  }
+  // What is left of a view is shorter than a window of the scan, which is
+  // less than the buffer holds (views are taken only with a buffer that big).
+  r.viewing = false;
+  if (view == nullptr) size = 0;
+  if (size != 0) std::memcpy(r.buffer.get(), view, size);
+  r.data = r.buffer.get();
+  r.next = 0;
+  r.end = size;
+  return false;
+}
+
+// Makes sure at least one unread byte is in hand, unless the source is
 // drained. Keeps nothing already consumed.
 bool Fill(LogReader& r) {
   if (r.next < r.end) return true;
+  if (r.viewing && (NextView(r) || r.next < r.end)) return true;
   if (r.drained) return false;
   r.next = 0;
   r.end = r.source.Read(r.source.context, r.buffer.get(), r.capacity);
@@ -73,11 +68,9 @@ bool Fill(LogReader& r) {
 bool AtEnd(LogReader& r) {
   if (r.ended) return true;
   if (!Fill(r)) return true;
-  if (r.buffer[r.next] == kEndOfFile) r.ended = true;
+  if (r.data[r.next] == kEndOfFile) r.ended = true;
   return r.ended;
 }
-
-bool EndsLine(char c) { return c == kCR || c == kLF || c == kEndOfFile; }
 
 // Where the first CR, LF or code 26 is among n bytes (n when there is none),
 // found by the library's memchr, each search cut short by the one before.
@@ -93,7 +86,7 @@ std::size_t FirstEndOfLine(const char* from, std::size_t n) {
 void ReadPiece(LogReader& r, Text& line) {
   line.Clear();
   while (line.size() < Text::kMax && Fill(r)) {
-    const char* from = r.buffer.get() + r.next;
+    const char* from = r.data + r.next;
     std::size_t room = Text::kMax - line.size();
     std::size_t avail = r.end - r.next;
     std::size_t n = avail < room ? avail : room;
@@ -107,526 +100,21 @@ void ReadPiece(LogReader& r, Text& line) {
 // A CR with the LF after it, or a bare LF; true when one was there.
 bool ConsumeLineEnd(LogReader& r) {
   if (!Fill(r)) return false;
-  char c = r.buffer[r.next];
+  char c = r.data[r.next];
   if (c == kLF) {
     ++r.next;
     return true;
   }
   if (c != kCR) return false;
   ++r.next;
-  if (Fill(r) && r.buffer[r.next] == kLF) ++r.next;
+  if (Fill(r) && r.data[r.next] == kLF) ++r.next;
   return true;
 }
 
-// ---- Passing over the lines of other days ----
-
-constexpr std::size_t kBlock = 64;
-// Beyond a block: a line begun in it, up to its 256th character (which tells
-// a long line), and the LF after its CR.
-constexpr std::size_t kLookAhead = 320;
-constexpr std::size_t kWindow = kBlock + kLookAhead;
-// Below this the buffer is left to the line-at-a-time reading.
-constexpr std::size_t kSmallestBuffer = 4 * kWindow;
-
-constexpr std::string_view kHumanCaller = "Human caller.";
-constexpr std::string_view kReturned = "Returned to T-Mail";
-constexpr std::size_t kReturnedMarkAt = 12;  // where its "T-" stands
-
-// The text that can change the terminal-call flag as it stands, and its mark.
-std::string_view FlagText(bool flag) { return flag ? kReturned : kHumanCaller; }
-char MarkFirst(bool flag) { return flag ? 'T' : 'H'; }
-char MarkSecond(bool flag) { return flag ? '-' : 'u'; }
-
-// One block of the log, a bit for each of its 64 bytes.
-struct BlockMasks {
-  uint64_t ends;  // the last byte of a line end
-  uint64_t hot;   // a place worth a look
-};
-
-uint64_t BitsBelow(unsigned bit) { return (uint64_t{1} << bit) - 1; }
-uint64_t BitsUpTo(unsigned bit) { return bit == 63 ? ~uint64_t{0} : (uint64_t{1} << (bit + 1)) - 1; }
-
-unsigned CountBits(uint64_t x) {
-  x = x - ((x >> 1) & 0x5555555555555555u);
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
-}
-
-// The lowest and the highest set bit of a mask that is not 0.
-unsigned LowestBit(uint64_t x) {
-#if defined(__GNUC__) || defined(__clang__)
-  return static_cast<unsigned>(__builtin_ctzll(x));
-#else
-  unsigned i = 0;
-  for (; (x & 1) == 0; x >>= 1) ++i;
-  return i;
-#endif
-}
-unsigned HighestBit(uint64_t x) {
-#if defined(__GNUC__) || defined(__clang__)
-  return 63u - static_cast<unsigned>(__builtin_clzll(x));
-#else
-  unsigned i = 63;
-  while ((x >> i) == 0) --i;
-  return i;
-#endif
-}
-
-// The bit of the n-th (from 1) set bit of x, which has at least n.
-unsigned NthBit(uint64_t x, unsigned n) {
-  for (; n > 1; --n) x &= x - 1;
-  return LowestBit(x);
-}
-
-// How many more lines until LineCount, a wrapping 32-bit count, stands on a
-// multiple of 25.
-uint32_t LinesToMultiple(uint32_t count) {
-  int64_t v = Wrap(count);
-  int64_t rest = v % 25;
-  int64_t k = rest >= 0 ? 25 - rest : -rest;
-  if (v + k > INT32_MAX) k = (INT32_MAX - v) + 24;  // past the wrap INT32_MIN + 23 comes first
-  return static_cast<uint32_t>(k);
-}
-
-// The ways of looking at a block, each made once for a pass with the flag and
-// the target day's second and fifth characters. Masks are those of the 64
-// bytes at `at`; they read five bytes beyond.
-
-// Eight bytes at a time in a 64-bit word, on any processor.
-struct PortableBlock {
-  static constexpr uint64_t kOnes = 0x0101010101010101u;
-  static constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  uint64_t mark0, mark1, day1, day4;  // each byte repeated eight times
-  PortableBlock(bool flag, char d1, char d4)
-      : mark0(Repeated(MarkFirst(flag))),
-        mark1(Repeated(MarkSecond(flag))),
-        day1(Repeated(d1)),
-        day4(Repeated(d4)) {}
-  static uint64_t Repeated(char c) { return kOnes * static_cast<unsigned char>(c); }
-  // The eight bytes from `at`, the first in the low bits.
-  static uint64_t Word(const char* at) {
-    uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    w = __builtin_bswap64(w);
-#endif
-    return w;
-  }
-  // The top bit of each byte of w that equals the byte of `repeated`.
-  static uint64_t Equal(uint64_t w, uint64_t repeated) {
-    uint64_t t = w ^ repeated;
-    return ~(((t & kLow7) + kLow7) | t | kLow7);
-  }
-  // The top bits of the eight bytes as bits 0 to 7.
-  static uint64_t Gather(uint64_t tops) { return ((tops >> 7) * 0x0102040810204080u) >> 56; }
-  BlockMasks Masks(const char* at) const {
-    const uint64_t cr = Repeated(kCR), lf = Repeated(kLF);
-    BlockMasks m{0, 0};
-    for (unsigned i = 0; i < kBlock; i += 8) {
-      const uint64_t x = Word(at + i), next = Word(at + i + 1);
-      const uint64_t ends = Equal(x, lf) | (Equal(x, cr) & ~Equal(next, lf));
-      const uint64_t hot = Equal(x, Repeated(kEndOfFile)) | (Equal(x, mark0) & Equal(next, mark1)) |
-                           (ends & Equal(Word(at + i + 2), day1) & Equal(Word(at + i + 5), day4));
-      m.ends |= Gather(ends) << i;
-      m.hot |= Gather(hot) << i;
-    }
-    return m;
-  }
-  static unsigned Count(uint64_t x) { return CountBits(x); }
-};
-
-#if VORNEX_HAVE_SSE2
-struct Sse2Block {
-  __m128i cr, lf, eof, mark0, mark1, day1, day4;
-  Sse2Block(bool flag, char d1, char d4)
-      : cr(_mm_set1_epi8(kCR)),
-        lf(_mm_set1_epi8(kLF)),
-        eof(_mm_set1_epi8(kEndOfFile)),
-        mark0(_mm_set1_epi8(MarkFirst(flag))),
-        mark1(_mm_set1_epi8(MarkSecond(flag))),
-        day1(_mm_set1_epi8(d1)),
-        day4(_mm_set1_epi8(d4)) {}
-  VORNEX_ALWAYS_INLINE void Part(const char* at, unsigned shift, BlockMasks& m) const {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
-    const __m128i fifth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 5));
-    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, lf),
-                                      _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
-    const __m128i day =
-        _mm_and_si128(ends, _mm_and_si128(_mm_cmpeq_epi8(second, day1), _mm_cmpeq_epi8(fifth, day4)));
-    const __m128i mark = _mm_and_si128(_mm_cmpeq_epi8(x, mark0), _mm_cmpeq_epi8(next, mark1));
-    const __m128i hot = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, eof), mark), day);
-    m.ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ends))} << shift;
-    m.hot |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hot))} << shift;
-  }
-  VORNEX_ALWAYS_INLINE BlockMasks Masks(const char* at) const {
-    BlockMasks m{0, 0};
-    Part(at, 0, m);
-    Part(at + 16, 16, m);
-    Part(at + 32, 32, m);
-    Part(at + 48, 48, m);
-    return m;
-  }
-  static unsigned Count(uint64_t x) { return CountBits(x); }
-};
-#endif
-
-#if VORNEX_HAVE_AVX2
-struct Avx2Block {
-  __m256i cr, lf, eof, mark0, mark1, day1, day4;
-  VORNEX_AVX2_CODE Avx2Block(bool flag, char d1, char d4)
-      : cr(_mm256_set1_epi8(kCR)),
-        lf(_mm256_set1_epi8(kLF)),
-        eof(_mm256_set1_epi8(kEndOfFile)),
-        mark0(_mm256_set1_epi8(MarkFirst(flag))),
-        mark1(_mm256_set1_epi8(MarkSecond(flag))),
-        day1(_mm256_set1_epi8(d1)),
-        day4(_mm256_set1_epi8(d4)) {}
-  VORNEX_AVX2_CODE inline void Part(const char* at, unsigned shift, BlockMasks& m) const {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2));
-    const __m256i fifth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 5));
-    const __m256i ends = _mm256_or_si256(
-        _mm256_cmpeq_epi8(x, lf), _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(x, cr)));
-    const __m256i day = _mm256_and_si256(
-        ends, _mm256_and_si256(_mm256_cmpeq_epi8(second, day1), _mm256_cmpeq_epi8(fifth, day4)));
-    const __m256i mark = _mm256_and_si256(_mm256_cmpeq_epi8(x, mark0), _mm256_cmpeq_epi8(next, mark1));
-    const __m256i hot = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, eof), mark), day);
-    m.ends |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(ends))} << shift;
-    m.hot |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(hot))} << shift;
-  }
-  VORNEX_AVX2_CODE inline BlockMasks Masks(const char* at) const {
-    BlockMasks m{0, 0};
-    Part(at, 0, m);
-    Part(at + 32, 32, m);
-    return m;
-  }
-  static VORNEX_AVX2_CODE inline unsigned Count(uint64_t x) {
-    return static_cast<unsigned>(__builtin_popcountll(x));
-  }
-};
-#endif
-
-// Where a pass over the lines stands.
-struct Pass {
-  const char* p;           // the buffer
-  std::size_t b;           // the block in hand
-  std::size_t line_begin;  // the start of the line open at the block
-  uint32_t count;          // LineCount up to the block
-  uint32_t need;           // line ends until the count stands on a multiple of 25
-  bool flag;               // HumanCallerActive
-};
-
-enum class Outcome {
-  kStopped,    // at a line start that the line-at-a-time reading takes
-  kRestart,    // at a line start, after a change of the flag or a long line: a new pass
-  kRefill,     // at a line start too near the end of the buffer
-  kNextBlock,  // the block is done
-};
-
-// The start of the line that holds the block's byte at bit.
-std::size_t LineStartBefore(const Pass& s, uint64_t ends, unsigned bit) {
-  uint64_t before = ends & BitsBelow(bit);
-  return before != 0 ? s.b + HighestBit(before) + 1 : s.line_begin;
-}
-
-// The length of the line from start whose line end has its last byte at end.
-std::size_t LineLength(const char* p, std::size_t start, std::size_t end) {
-  return end - start - (end > start && p[end] == kLF && p[end - 1] == kCR ? 1 : 0);
-}
-
-// The first CR, LF or code 26 in [from, limit), else limit: sixteen bytes at
-// a time with SSE2 on the vector scan paths, else eight in a 64-bit word.
-std::size_t FirstLineEnd(const LogReader& r, const char* p, std::size_t from, std::size_t limit) {
-#if VORNEX_HAVE_SSE2
-  if (r.scan_path != ScanPath::kPortable) {
-    const __m128i cr = _mm_set1_epi8(kCR), lf = _mm_set1_epi8(kLF), eof = _mm_set1_epi8(kEndOfFile);
-    for (; from + 16 <= limit; from += 16) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-      const int found = _mm_movemask_epi8(
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eof)));
-      if (found != 0) return from + LowestBit(static_cast<unsigned>(found));
-    }
-  }
-#else
-  static_cast<void>(r);
-#endif
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  auto has_zero_byte = [](uint64_t v) { return ((v - kOnes) & ~v & (kOnes << 7)) != 0; };
-  for (; from + 8 <= limit; from += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + from, 8);
-    if (has_zero_byte(w ^ (kOnes * kCR)) || has_zero_byte(w ^ (kOnes * kLF)) ||
-        has_zero_byte(w ^ (kOnes * kEndOfFile))) {
-      break;
-    }
-  }
-  while (from < limit && !EndsLine(p[from])) ++from;
-  return from;
-}
-
-// The first CR, LF or code 26 from `from` on; start + 256 when the line that
-// begins at start has none up to there (longer than 255 characters).
-std::size_t LineEndFrom(const LogReader& r, const char* p, std::size_t from, std::size_t start) {
-  return FirstLineEnd(r, p, from, start + Text::kMax + 1);
-}
-
-// Leaves the pass at `at` with count lines read.
-Outcome LeaveAt(LogReader& r, const Pass& s, std::size_t at, uint32_t count, Outcome why) {
-  r.next = at;
-  r.LineCount = Wrap(count);
-  r.HumanCallerActive = s.flag;
-  return why;
-}
-
-void ShowCount(const LogReader& r, uint32_t count) {
-  if (r.progress.Show != nullptr) r.progress.Show(r.progress.context, Wrap(count));
-}
-
-// The line from start is one of the target day (of more than 15 characters).
-bool IsDayLine(const LogReader& r, const char* p, std::size_t start) {
-  return r.day_possible && std::memcmp(p + start, r.day, sizeof r.day) == 0 &&
-         LineEndFrom(r, p, start, start) > start + kStampLength;
-}
-
-// The flag after a message that holds the text that can change it: as
-// ClassifyMessage leaves it, which looks for the password texts first and for
-// "Human caller." before "Returned to T-Mail".
-bool FlagAfter(std::string_view message, bool flag) {
-  if (message[0] == kSessionMark) return flag;
-  if (message.find("Password") != std::string_view::npos) {
-    ClassifyMessage(message, flag);
-    return flag;
-  }
-  return !flag || message.find(kHumanCaller) != std::string_view::npos;
-}
-
-// A line longer than 255 characters from start: each piece counts, can be
-// shown and can hold a text that changes the flag, as a line of its own; a
-// piece of the target day stops the pass.
-Outcome PassLongLine(LogReader& r, Pass s, std::size_t start, uint32_t count) {
-  const char* p = s.p;
-  for (std::size_t piece = start;;) {
-    if (piece + Text::kMax + 2 > r.end) return LeaveAt(r, s, piece, count, Outcome::kRefill);
-    const std::size_t end = FirstLineEnd(r, p, piece, piece + Text::kMax);
-    if (p[end] == kEndOfFile) return LeaveAt(r, s, piece, count, Outcome::kStopped);
-    const std::size_t length = end - piece;
-    if (length > kStampLength) {
-      if (IsDayLine(r, p, piece)) return LeaveAt(r, s, piece, count, Outcome::kStopped);
-      std::string_view message(p + piece + kStampLength, length - kStampLength);
-      if (message.find(FlagText(s.flag)) != std::string_view::npos) s.flag = FlagAfter(message, s.flag);
-      if (LinesToMultiple(count) == 1) ShowCount(r, count + 1);
-    }
-    ++count;
-    if (p[end] == kCR || p[end] == kLF) {
-      const std::size_t next = end + 1 + (p[end] == kCR && p[end + 1] == kLF ? 1 : 0);
-      return LeaveAt(r, s, next, count, Outcome::kRestart);
-    }
-    piece = end;
-  }
-}
-
-// The places of a block in the order of the log; kNextBlock when none ends
-// the pass. s.count and s.need are those up to the block.
-Outcome HandleBlock(LogReader& r, Pass& s, uint64_t ends, uint64_t hot) {
-  const char* p = s.p;
-  const std::size_t b = s.b;
-  const std::size_t first_end = ends != 0 ? b + LowestBit(ends) : b + kBlock;
-  if (first_end - s.line_begin > Text::kMax) return PassLongLine(r, s, s.line_begin, s.count);
-
-  uint64_t pending = ends;  // line ends not yet counted
-  uint32_t count = s.count;
-  uint32_t need = s.need;
-  for (;;) {
-    const unsigned end_bit = CountBits(pending) >= need ? NthBit(pending, need) : 64;
-    const unsigned hot_bit = hot != 0 ? LowestBit(hot) : 64;
-    if (end_bit == 64 && hot_bit == 64) break;
-    if (end_bit <= hot_bit) {
-      // The count stands on a multiple of 25: shown after a line with a message.
-      // (A line end that is a place worth a look is first counted.)
-      pending &= ~BitsUpTo(end_bit);
-      count += need;
-      need = LinesToMultiple(count);
-      if (LineLength(p, LineStartBefore(s, ends, end_bit), b + end_bit) > kStampLength) ShowCount(r, count);
-      continue;
-    }
-    hot &= hot - 1;
-    const std::size_t at = b + hot_bit;
-    const std::size_t start = LineStartBefore(s, ends, hot_bit);
-    const uint32_t before = count + CountBits(pending & BitsBelow(hot_bit));
-    if ((ends >> hot_bit & 1) != 0) {
-      // A line end: the line after it may be of the target day.
-      if (!IsDayLine(r, p, at + 1)) continue;
-      return LeaveAt(r, s, at + 1, count + CountBits(pending & BitsUpTo(hot_bit)), Outcome::kStopped);
-    }
-    if (p[at] == kEndOfFile) return LeaveAt(r, s, start, before, Outcome::kStopped);
-    // The mark of the text that can change the flag, and the text in the
-    // message there?
-    const std::size_t mark_at = s.flag ? kReturnedMarkAt : 0;
-    if (p[at] != MarkFirst(s.flag) || p[at + 1] != MarkSecond(s.flag) ||
-        at < start + kStampLength + mark_at ||
-        std::string_view(p + at - mark_at, FlagText(s.flag).size()) != FlagText(s.flag)) {
-      continue;
-    }
-    // The line end: from the block's line ends when nothing else of note
-    // comes between, else looked for.
-    const uint64_t later_ends = ends & ~BitsUpTo(hot_bit);
-    std::size_t end;
-    if (later_ends != 0 && (hot & BitsBelow(LowestBit(later_ends))) == 0) {
-      end = b + LowestBit(later_ends);
-      if (p[end] == kLF && p[end - 1] == kCR) --end;
-    } else {
-      end = LineEndFrom(r, p, at, start);
-    }
-    if (p[end] == kEndOfFile) return LeaveAt(r, s, start, before, Outcome::kStopped);
-    if (end - start > Text::kMax) return PassLongLine(r, s, start, before);
-    const bool was = s.flag;
-    s.flag = FlagAfter(std::string_view(p + start + kStampLength, end - start - kStampLength), s.flag);
-    if (s.flag == was) continue;
-    // The marks of the rest of the block are those of the other text: a new
-    // pass from the next line, which has this one counted (and shown).
-    if (LinesToMultiple(before) == 1) ShowCount(r, before + 1);
-    const std::size_t next = end + 1 + (p[end] == kCR && p[end + 1] == kLF ? 1 : 0);
-    return LeaveAt(r, s, next, before + 1, Outcome::kRestart);
-  }
-  const unsigned left = CountBits(pending);
-  s.count = count + left;
-  s.need = need - left;
-  return Outcome::kNextBlock;
-}
-
-// The blocks of the buffer from s.b on while a window is left beyond them.
-// The loop keeps the pass in registers and leaves to HandleBlock only the
-// blocks with a place worth a look, with more than one multiple of 25 among
-// their line ends, or without a line end (or after one without), where a line
-// may be long. The start of the open line is worked out from the line ends of
-// the block before, unless it had none. After a change of the flag, and after
-// a long line, a new pass begins where HandleBlock left off.
-template <class Block>
-VORNEX_ALWAYS_INLINE Outcome PassBlocks(LogReader& r, Pass& s, std::size_t last_block) {
-  const char* p = s.p;
-  for (;;) {
-    const Block block(s.flag, r.day[1], r.day[4]);
-    // The masks know a line of the day by the line end before it; the first
-    // line of the pass has none in it.
-    if (IsDayLine(r, p, s.b)) return LeaveAt(r, s, s.b, s.count, Outcome::kStopped);
-    std::size_t b = s.b;
-    std::size_t line_begin = s.b;            // the open line's start, when the block before had no line end
-    uint64_t prev_ends = uint64_t{1} << 63;  // the line ends of the block before; at first as if after one
-    uint32_t goal = s.count + s.need;        // the count on the next multiple of 25
-    uint32_t need = s.need;
-    // A block goes by quietly when it has nothing of note and n line ends
-    // with n - 1 < limit (n - 1 wraps when there are none): limit is need - 1,
-    // and 0 after a block without line ends, whose line may go on too long.
-    // Through quiet blocks need itself is left behind; it is limit + 1.
-    uint32_t limit = need - 1;
-    Outcome o = Outcome::kNextBlock;
-    for (; b <= last_block; b += kBlock) {
-      const BlockMasks m = block.Masks(p + b);
-      unsigned n = Block::Count(m.ends);
-      if (VORNEX_LIKELY(m.hot == 0 && n - 1 < limit)) {
-        limit -= n;
-        prev_ends = m.ends;
-        continue;
-      }
-      if (prev_ends != 0) need = limit + 1;
-      bool handle = m.hot != 0;
-      if (VORNEX_UNLIKELY((m.ends == 0) | (prev_ends == 0)) && !handle) {
-        // A stretch without line ends: the open line may be longer than 255.
-        if (prev_ends != 0) line_begin = b - kBlock + HighestBit(prev_ends) + 1;
-        const std::size_t first_end = m.ends != 0 ? b + LowestBit(m.ends) : b + kBlock;
-        handle = first_end - line_begin > Text::kMax;
-      }
-      if (VORNEX_UNLIKELY(n >= need) && !handle) {
-        // The count stands on a multiple of 25, shown after a line with a message.
-        const uint32_t further = LinesToMultiple(goal);
-        handle = n - need >= further;
-        if (!handle) {
-          const unsigned bit = NthBit(m.ends, need);
-          const uint64_t before = m.ends & BitsBelow(bit);
-          const std::size_t start = before != 0      ? b + HighestBit(before) + 1
-                                    : prev_ends != 0 ? b - kBlock + HighestBit(prev_ends) + 1
-                                                     : line_begin;
-          if (LineLength(p, start, b + bit) > kStampLength) ShowCount(r, goal);
-          need = further - (n - need);
-          goal += further;
-          n = 0;
-        }
-      }
-      if (VORNEX_UNLIKELY(handle)) {
-        s.b = b;
-        s.line_begin = prev_ends != 0 ? b - kBlock + HighestBit(prev_ends) + 1 : line_begin;
-        s.count = goal - need;
-        s.need = need;
-        o = HandleBlock(r, s, m.ends, m.hot);
-        if (o != Outcome::kNextBlock) break;
-        line_begin = s.line_begin;
-        goal = s.count + s.need;
-        need = s.need;
-      } else {
-        need -= n;
-      }
-      prev_ends = m.ends;
-      limit = m.ends != 0 ? need - 1 : 0;
-    }
-    if (o == Outcome::kRestart) {
-      s.b = r.next;
-      s.count = static_cast<uint32_t>(r.LineCount);
-      s.need = LinesToMultiple(s.count);
-      s.flag = r.HumanCallerActive;
-      if (s.b <= last_block) continue;
-      return Outcome::kRefill;
-    }
-    if (o != Outcome::kNextBlock) return o;
-    // Too near the end of the buffer: back to the start of the open line.
-    if (prev_ends != 0) need = limit + 1;
-    std::size_t at = prev_ends != 0 ? b - kBlock + HighestBit(prev_ends) + 1 : line_begin;
-    return LeaveAt(r, s, at, goal - need, Outcome::kRefill);
-  }
-}
-
-Outcome PassPortable(LogReader& r, Pass& s, std::size_t last) {
-  return PassBlocks<PortableBlock>(r, s, last);
-}
-#if VORNEX_HAVE_SSE2
-Outcome PassSse2(LogReader& r, Pass& s, std::size_t last) { return PassBlocks<Sse2Block>(r, s, last); }
-#endif
-#if VORNEX_HAVE_AVX2
-VORNEX_AVX2_CODE Outcome PassAvx2(LogReader& r, Pass& s, std::size_t last) {
-  return PassBlocks<Avx2Block>(r, s, last);
-}
-#endif
-
-// One pass over the buffer from r.next, a line start, with at least a window
-// of bytes from there.
-Outcome PassWindow(LogReader& r) {
-  Pass s;
-  s.p = r.buffer.get();
-  s.b = s.line_begin = r.next;
-  s.count = static_cast<uint32_t>(r.LineCount);
-  s.need = LinesToMultiple(s.count);
-  s.flag = r.HumanCallerActive;
-  const std::size_t last_block = r.end - kWindow;
-  switch (r.scan_path) {
-#if VORNEX_HAVE_AVX2
-    case ScanPath::kAvx2:
-      return PassAvx2(r, s, last_block);
-#endif
-#if VORNEX_HAVE_SSE2
-    case ScanPath::kSse2:
-      return PassSse2(r, s, last_block);
-#endif
-    default:
-      return PassPortable(r, s, last_block);
-  }
-}
-
-// Moves the unread bytes to the front and reads until the buffer is full or
-// the source drained.
-void Refill(LogReader& r) {
+// Brings bytes after the unread ones: the next view, else reads until the
+// buffer is full or the source drained, the unread bytes moved to its front.
+void MoreBytes(LogReader& r) {
+  if (r.viewing && NextView(r)) return;
   char* buffer = r.buffer.get();
   std::size_t left = r.end - r.next;
   std::memmove(buffer, buffer + r.next, left);
@@ -644,16 +132,21 @@ void Refill(LogReader& r) {
 void PassOverLines(LogReader& r) {
   if (r.capacity < kSmallestBuffer) return;
   for (;;) {
-    if (r.end - r.next < kWindow) {
+    if (r.end - r.next < kScanWindow) {
       if (r.drained) return;
-      Refill(r);
-      if (r.end - r.next < kWindow) return;
+      MoreBytes(r);
+      if (r.end - r.next < kScanWindow) return;
     }
-    std::size_t from = r.next;
-    if (PassWindow(r) == Outcome::kStopped) return;
+    const std::size_t from = r.next;
+    ScanPlace place{r.next, r.LineCount, r.HumanCallerActive};
+    const ScanStop stop = PassOtherDays(r.day_scan, r.data, r.end, place);
+    r.next = place.at;
+    r.LineCount = place.line_count;
+    r.HumanCallerActive = place.human_caller_active;
+    if (stop == ScanStop::kForReader) return;
     // Near the end of the log the line-at-a-time reading takes the rest.
-    if (r.drained || (r.next == from && r.end == r.capacity)) return;
-    Refill(r);
+    if (r.drained || (r.next == from && !r.viewing && r.end == r.capacity)) return;
+    MoreBytes(r);
   }
 }
 
@@ -668,39 +161,17 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) 
   reader.source = source;
   reader.capacity = buffer_bytes;
   reader.buffer = std::move(buffer);
-  for (ScanPath path : {ScanPath::kAvx2, ScanPath::kSse2}) {
-    if (ScanPathAvailable(path)) {
-      reader.scan_path = path;
-      break;
-    }
-  }
+  reader.data = reader.buffer.get();
+  reader.viewing = source.View != nullptr && buffer_bytes >= kSmallestBuffer;
+  reader.day_scan.path = FastestScanPath();
 }
 
 void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress) {
+  DayScan& scan = reader.day_scan;
   reader.day_set = true;
-  reader.progress = progress;
-  reader.day_possible = target_date.size() == sizeof reader.day;
-  if (reader.day_possible) std::memcpy(reader.day, target_date.data(), sizeof reader.day);
-}
-
-bool ScanPathAvailable(ScanPath path) {
-  switch (path) {
-    case ScanPath::kPortable:
-      return true;
-    case ScanPath::kSse2:
-#if VORNEX_HAVE_SSE2
-      return true;
-#else
-      return false;
-#endif
-    case ScanPath::kAvx2:
-#if VORNEX_HAVE_AVX2
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-#else
-      return false;
-#endif
-  }
-  return false;
+  scan.progress = progress;
+  scan.day_possible = target_date.size() == sizeof scan.day;
+  if (scan.day_possible) std::memcpy(scan.day, target_date.data(), sizeof scan.day);
 }
 
 EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {

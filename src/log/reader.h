@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "fields/fields.h"
+#include "log/day_scan.h"
+#include "log/progress.h"
 
 namespace vornex {
 
@@ -31,22 +33,20 @@ enum EventKind : uint8_t {
 };
 
 // Where the log's bytes come from: the open log file, or memory in tests.
+// Read copies the next bytes into the reader's buffer (0 at the end). View,
+// where the source has it, lends up to `want` bytes from `offset` in place
+// (*size of them), valid until a later call lends others; a view shorter than
+// asked is the end of the log as it stands. Read goes on after the last byte
+// lent (from offset when nothing is: nullptr, at the end or where the log
+// cannot be lent).
 struct LogSource {
   std::size_t (*Read)(void* context, char* into, std::size_t capacity) = nullptr;
   void* context = nullptr;
+  const char* (*View)(void* context, uint64_t offset, std::size_t want, std::size_t* size) = nullptr;
 };
 
-// Where the caller shows a line count it would show after a call, for the
-// lines that ReadLogLine passes over.
-struct ProgressSink {
-  void (*Show)(void* context, int32_t line_count) = nullptr;
-  void* context = nullptr;
-};
-
-// How the reader goes through the log a block at a time when it passes over
-// lines: eight bytes in a 64-bit word on any processor, or 16 or 32 at a time
-// with the SSE2 or AVX2 instructions of x86-64. All three see the same.
-enum class ScanPath : uint8_t { kPortable, kSse2, kAvx2 };
+// The stretch of the log a view asks for.
+constexpr std::size_t kViewBytes = std::size_t{4} << 20;
 
 struct LogReader {
   // What the last call left for the session builder.
@@ -57,21 +57,23 @@ struct LogReader {
   int32_t LineCount = 0;  // lines and line pieces consumed so far
   bool HumanCallerActive = false;
 
-  // The read-ahead buffer over the source.
+  // The bytes in hand: a view the source lends, or the read-ahead buffer.
   LogSource source;
   std::unique_ptr<char[]> buffer;
   std::size_t capacity = 0;
-  std::size_t next = 0;  // first unread byte
-  std::size_t end = 0;   // one past the last byte in the buffer
+  const char* data = nullptr;  // the view or the buffer
+  std::size_t next = 0;        // first unread byte
+  std::size_t end = 0;         // one past the last byte in hand
+  uint64_t data_offset = 0;    // of data[0] in the log, while viewing
+  bool viewing = false;        // views of the source are in use
+  std::size_t view_bytes = kViewBytes;
   bool drained = false;  // the source has nothing more
   bool ended = false;    // a code 26 was met: nothing after it is read
 
-  // The day whose lines go on to the session builder (SetTargetDay).
+  // The day whose lines go on to the session builder (SetTargetDay), and how
+  // the lines of other days are passed over.
   bool day_set = false;
-  ProgressSink progress;
-  bool day_possible = false;  // a date text of 5 characters: some line may carry it
-  char day[5] = {};
-  ScanPath scan_path = ScanPath::kPortable;  // the fastest this processor has
+  DayScan day_scan;  // its path is the fastest this processor has
 };
 
 void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = std::size_t{1} << 18);
@@ -81,18 +83,15 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes =
 // over the lines the caller has no use for (see there).
 void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress);
 
-// Whether this build on this processor can go the given way.
-bool ScanPathAvailable(ScanPath path);
-
 // Consumes lines until one with a message, classifies it and sets kind;
 // EndOfLog (for good) when the log ends first.
 //
 // With a target day set, one call may first pass over lines that are not of
 // the target day, as far as nothing but the count and the terminal-call flag
 // changes for them: they still count and still drive the flag, and wherever
-// LineCount stands on a multiple of 25 after a line with a message (where the
-// caller would show the count after a call) the progress sink is given that
-// count. Every line of the target day is still returned, classified as always;
+// LineCount stands on a count that is shown (ShowsLineCount) after a line
+// with a message, where the caller would show it after a call, the progress
+// sink is given that count. Every line of the target day is still returned, classified as always;
 // so is the end of the log, and now and then a line of another day.
 void ReadLogLine(LogReader& reader, EventKind& kind);
 

@@ -52,6 +52,9 @@ Text DayAndMonth(uint16_t day, uint16_t month) {
 std::size_t ReadLogFile(void* context, char* into, std::size_t capacity) {
   return ReadInput(*static_cast<InputFile*>(context), into, capacity);
 }
+const char* ViewLogFile(void* context, uint64_t offset, std::size_t want, std::size_t* size) {
+  return ViewInput(*static_cast<InputFile*>(context), offset, want, size);
+}
 
 // Console line 7, rewritten in place. A year of log shows it about a million
 // times, so it is put together in a plain array from the back, the count two
@@ -241,14 +244,14 @@ constexpr Section kSections[] = {
 // builder; the sessions end up in the list.
 void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions, int32_t& line_count) {
   LogReader reader;
-  StartReader(reader, LogSource{ReadLogFile, &log_file});
+  StartReader(reader, LogSource{ReadLogFile, &log_file, ViewLogFile});
   SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
   SessionBuilder builder;
   EventKind kind = EndOfLog;
   do {
     ReadLogLine(reader, kind);
     if (kind != EndOfLog && reader.LineDate == target_date) BuildSession(builder, sessions, reader, kind);
-    if (reader.LineCount % 25 == 0) ShowProgress(nullptr, reader.LineCount);
+    if (ShowsLineCount(reader.LineCount)) ShowProgress(nullptr, reader.LineCount);
   } while (kind != EndOfLog);
   line_count = reader.LineCount;
 }

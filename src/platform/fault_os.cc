@@ -123,12 +123,19 @@ bool NameTaken(const std::string& host_path) { return g_fault.below->name_taken(
 int LockFolder(const std::string& host_dir, int* error) { return g_fault.below->lock_folder(host_dir, error); }
 bool SyncFolder(int lock, int* error) { return g_fault.below->sync_folder(lock, error); }
 void UnlockFolder(int lock) { g_fault.below->unlock_folder(lock); }
+const char* MapForReading(int handle, uint64_t offset, std::size_t size) {
+  return g_fault.below->map_for_reading(handle, offset, size);
+}
+void Unmap(const char* map, std::size_t size) { g_fault.below->unmap(map, size); }
+bool RegularFileSize(int handle, uint64_t* size) { return g_fault.below->regular_file_size(handle, size); }
+bool Seek(int handle, uint64_t offset, int* error) { return g_fault.below->seek(handle, offset, error); }
 
 constexpr OsBackend kFault = {
     OpenFile,    IsDirectoryHandle, Read,          WriteAll,  Close,        StandardOutput,
     Lookup,      FileIdentity,      ListDirectory, LocalDate, Milliseconds, HeapGrant,
     ErrorOfOpen, ErrorOfRead,       ErrorOfWrite,  EmptyFile, HandleIdentity, Sync,
-    NameTaken,   LockFolder,        SyncFolder,    UnlockFolder,
+    NameTaken,   LockFolder,        SyncFolder,    UnlockFolder, MapForReading, Unmap,
+    RegularFileSize, Seek,
 };
 
 }  // namespace

@@ -225,7 +225,40 @@ std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity) {
   return static_cast<std::size_t>(got);
 }
 
+const char* ViewInput(InputFile& file, uint64_t offset, std::size_t want, std::size_t* size) {
+  if (file.handle < 0) Fatal(kDosFileNotOpen, Place("reading", file.name));
+  *size = 0;
+  uint64_t file_size = 0;
+  // Only a regular file is lent (a pipe, say, is read as it comes).
+  if (file.not_mappable || !OsRegularFileSize(file.handle, &file_size)) {
+    file.not_mappable = true;
+    return nullptr;
+  }
+  const char* view = nullptr;
+  if (file_size > offset) {
+    const uint64_t start = offset - offset % OsMapGranule();
+    const auto skip = static_cast<std::size_t>(offset - start);
+    const auto length = static_cast<std::size_t>(std::min<uint64_t>(want + skip, file_size - start));
+    const char* map = OsMapForReading(file.handle, start, length);
+    if (map == nullptr) {
+      file.not_mappable = true;
+    } else {
+      if (file.map != nullptr) OsUnmap(file.map, file.map_size);
+      file.map = map;
+      file.map_size = length;
+      view = map + skip;
+      *size = length - skip;
+    }
+  }
+  int error = 0;
+  if (!OsSeek(file.handle, offset + *size, &error)) Fatal(DosErrorOfRead(error), Place("reading", file.name));
+  return view;
+}
+
 void CloseInput(InputFile& file) {
+  if (file.map != nullptr) OsUnmap(file.map, file.map_size);
+  file.map = nullptr;
+  file.map_size = 0;
   if (file.handle < 0) return;
   int error = 0;
   int handle = file.handle;

@@ -26,6 +26,10 @@ std::string MapDosPath(std::string_view dos_path);
 struct InputFile {
   int handle = -1;
   std::string name;  // the DOS name, for messages
+  // The stretch ViewInput lent last, and whether the file cannot be lent.
+  const char* map = nullptr;
+  std::size_t map_size = 0;
+  bool not_mappable = false;
 };
 
 // The tested opening: false when the file cannot be opened for reading (it is
@@ -33,6 +37,12 @@ struct InputFile {
 bool OpenInput(InputFile& file, std::string_view dos_path);
 // Up to capacity bytes; 0 at the physical end.
 std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity);
+// Up to `want` bytes of the file from offset on, lent in place (*size of
+// them) where the host can map the file, valid until a later call lends
+// others or the file is closed. ReadInput goes on after the last byte lent,
+// from offset when nothing is (nullptr: at the end of the file, or it cannot
+// be mapped, and then it never is).
+const char* ViewInput(InputFile& file, uint64_t offset, std::size_t want, std::size_t* size);
 void CloseInput(InputFile& file);
 
 // The file the run reads: creating or appending to it (under any spelling) is

@@ -230,11 +230,27 @@ int LockFolder(const std::string& /*host_dir*/, int* /*error*/) { return kFolder
 bool SyncFolder(int /*lock*/, int* /*error*/) { return true; }
 void UnlockFolder(int /*lock*/) {}
 
+// Files in memory are read, never mapped.
+const char* MapForReading(int /*handle*/, uint64_t /*offset*/, std::size_t /*size*/) { return nullptr; }
+void Unmap(const char* /*map*/, std::size_t /*size*/) {}
+bool RegularFileSize(int /*handle*/, uint64_t* /*size*/) { return false; }
+
+bool Seek(int handle, uint64_t offset, int* error) {
+  MemoryHandle* h = Handle(handle);
+  if (h == nullptr) {
+    *error = kDosFileNotOpen;
+    return false;
+  }
+  h->at = static_cast<std::size_t>(offset);
+  return true;
+}
+
 constexpr OsBackend kMemory = {
     OpenFile,    IsDirectoryHandle, Read,          WriteAll,  Close,          StandardOutput,
     Lookup,      FileIdentity,      ListDirectory, LocalDate, Milliseconds,   HeapGrant,
     ErrorOfOpen, ErrorOfRead,       ErrorOfWrite,  EmptyFile, HandleIdentity, Sync,
-    NameTaken,   LockFolder,        SyncFolder,    UnlockFolder,
+    NameTaken,   LockFolder,        SyncFolder,    UnlockFolder, MapForReading, Unmap,
+    RegularFileSize, Seek,
 };
 
 }  // namespace

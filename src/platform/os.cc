@@ -236,6 +236,58 @@ long OsRead(int handle, char* into, std::size_t capacity, int* error) {
   return static_cast<long>(got);
 }
 
+const char* OsMapForReading(int handle, uint64_t offset, std::size_t size) {
+#ifdef _WIN32
+  static_cast<void>(handle);
+  static_cast<void>(offset);
+  static_cast<void>(size);
+  return nullptr;
+#else
+  if (size == 0) return nullptr;
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, handle, static_cast<off_t>(offset));
+  if (map == MAP_FAILED) return nullptr;
+  // Read from the front to the back: the pages ahead are mapped as it goes.
+  madvise(map, size, MADV_SEQUENTIAL);
+  return static_cast<const char*>(map);
+#endif
+}
+
+void OsUnmap(const char* map, std::size_t size) {
+#ifndef _WIN32
+  munmap(const_cast<char*>(map), size);
+#else
+  static_cast<void>(map);
+  static_cast<void>(size);
+#endif
+}
+
+std::size_t OsMapGranule() {
+#ifdef _WIN32
+  return 1 << 16;
+#else
+  static const auto granule = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return granule;
+#endif
+}
+
+bool OsRegularFileSize(int handle, uint64_t* size) {
+  struct stat info {};
+  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  *size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool OsSeek(int handle, uint64_t offset, int* error) {
+#ifdef _WIN32
+  ClearHostError();
+  if (_lseeki64(handle, static_cast<__int64>(offset), SEEK_SET) >= 0) return true;
+#else
+  if (lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0) return true;
+#endif
+  *error = LastHostError();
+  return false;
+}
+
 bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
   while (count > 0) {
 #ifdef _WIN32

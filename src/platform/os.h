@@ -45,6 +45,17 @@ bool OsSync(int handle, int* error);
 bool OsIsDirectoryHandle(int handle);
 // Bytes read (0 at the end), or -1 with *error set.
 long OsRead(int handle, char* into, std::size_t capacity, int* error);
+// A regular file's bytes [offset, offset + size) mapped for reading, offset a
+// multiple of OsMapGranule(); nullptr where the host cannot map the file (not
+// a regular file, a host without mapping), which is no error: it is read.
+const char* OsMapForReading(int handle, uint64_t offset, std::size_t size);
+void OsUnmap(const char* map, std::size_t size);
+// The host's own, whatever the backend.
+std::size_t OsMapGranule();
+// The size of a regular file; false for anything else.
+bool OsRegularFileSize(int handle, uint64_t* size);
+// Moves the reading position of a handle to offset.
+bool OsSeek(int handle, uint64_t offset, int* error);
 bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error);
 bool OsClose(int handle, int* error);
 int OsStandardOutput();
@@ -108,6 +119,10 @@ struct OsBackend {
   int (*lock_folder)(const std::string& host_dir, int* error);
   bool (*sync_folder)(int lock, int* error);
   void (*unlock_folder)(int lock);
+  const char* (*map_for_reading)(int handle, uint64_t offset, std::size_t size);
+  void (*unmap)(const char* map, std::size_t size);
+  bool (*regular_file_size)(int handle, uint64_t* size);
+  bool (*seek)(int handle, uint64_t offset, int* error);
 };
 
 const OsBackend& HostBackend();

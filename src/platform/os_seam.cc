@@ -20,7 +20,8 @@ constexpr OsBackend kHost = {
     host::OsListDirectory, host::OsLocalDate,         host::OsMilliseconds,  HostHeapGrant,
     host::DosErrorOfOpen,  host::DosErrorOfRead,      host::DosErrorOfWrite,  host::OsEmptyFile,
     host::OsHandleIdentity, host::OsSync,             host::OsNameTaken,     host::OsLockFolder,
-    host::OsSyncFolder,    host::OsUnlockFolder,
+    host::OsSyncFolder,    host::OsUnlockFolder,      host::OsMapForReading, host::OsUnmap,
+    host::OsRegularFileSize, host::OsSeek,
 };
 
 const OsBackend* g_backend = &kHost;
@@ -105,6 +106,13 @@ int OsLockFolder(const std::string& host_dir, int* error) { return g_backend->lo
 bool OsSyncFolder(int lock, int* error) { return g_backend->sync_folder(lock, error); }
 void OsUnlockFolder(int lock) { g_backend->unlock_folder(lock); }
 void* OsReserveMemory(std::size_t bytes) { return host::OsReserveMemory(bytes); }
+const char* OsMapForReading(int handle, uint64_t offset, std::size_t size) {
+  return g_backend->map_for_reading(handle, offset, size);
+}
+void OsUnmap(const char* map, std::size_t size) { g_backend->unmap(map, size); }
+std::size_t OsMapGranule() { return host::OsMapGranule(); }
+bool OsRegularFileSize(int handle, uint64_t* size) { return g_backend->regular_file_size(handle, size); }
+bool OsSeek(int handle, uint64_t offset, int* error) { return g_backend->seek(handle, offset, error); }
 uint16_t DosErrorOfWrite(int error) { return g_backend->dos_error_of_write(error); }
 
 }  // namespace vornex

@@ -1,0 +1,601 @@
+// Implementation details.
+//
+// A pass looks at 64 bytes at a time and makes two bit masks of them: the
+// line ends (the last byte of each: a LF, or a CR without a LF after it) and
+// the places worth a look: a code 26, the mark of the one terminal-call text
+// that can change the flag as it stands ("Hu" of "Human caller." or "T-" of
+// "Returned to T-Mail"), and a line end after which the second and fifth
+// characters are those of the target day. A block with no such place and no
+// long line is done with a popcount of its line ends, and the count shown
+// when it passes a multiple of 25. The rest (HandleBlock) goes through the
+// block's places in the order of the log: a terminal-call text is checked
+// with memcmp and its line classified as ReadLogLine would; a line of the
+// target day and a code 26 stop the pass before their line, for the
+// line-at-a-time reading; a line of more than 255 characters is taken piece
+// by piece. The bytes hold a window of at least kLookAhead beyond the block,
+// so that a line begun in it can be seen to its end.
+#include "log/day_scan.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "fields/fields.h"
+#include "log/reader.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VORNEX_HAVE_SSE2 1
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORNEX_HAVE_AVX2 1
+#define VORNEX_AVX2_CODE __attribute__((target("avx2,popcnt")))
+#endif
+#if defined(__GNUC__) || defined(__clang__)
+#define VORNEX_ALWAYS_INLINE inline __attribute__((always_inline))
+#define VORNEX_LIKELY(x) __builtin_expect(!!(x), 1)
+#define VORNEX_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define VORNEX_ALWAYS_INLINE inline
+#define VORNEX_LIKELY(x) (x)
+#define VORNEX_UNLIKELY(x) (x)
+#endif
+
+namespace vornex {
+
+namespace {
+
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr char kEndOfFile = 26;
+constexpr char kSessionMark = static_cast<char>(254);
+constexpr std::size_t kStampLength = 15;
+
+bool EndsLine(char c) { return c == kCR || c == kLF || c == kEndOfFile; }
+
+// The pass over one stretch of bytes.
+struct Window {
+  const DayScan& scan;
+  std::size_t end;  // of the bytes
+  ScanPlace& place;
+};
+
+constexpr std::size_t kBlock = 64;
+// Beyond a block: a line begun in it, up to its 256th character (which tells
+// a long line), and the LF after its CR.
+constexpr std::size_t kLookAhead = 320;
+constexpr std::size_t kWindow = kBlock + kLookAhead;
+static_assert(kWindow == kScanWindow, "the bytes a pass needs beyond a line start");
+
+constexpr std::string_view kHumanCaller = "Human caller.";
+constexpr std::string_view kReturned = "Returned to T-Mail";
+constexpr std::size_t kReturnedMarkAt = 12;  // where its "T-" stands
+
+// The text that can change the terminal-call flag as it stands, and its mark.
+std::string_view FlagText(bool flag) { return flag ? kReturned : kHumanCaller; }
+char MarkFirst(bool flag) { return flag ? 'T' : 'H'; }
+char MarkSecond(bool flag) { return flag ? '-' : 'u'; }
+
+// The log comes from memory far slower than a block is looked at: the bytes
+// this far ahead are asked for while the block is worked on.
+constexpr std::size_t kPrefetchAhead = 2048;
+
+VORNEX_ALWAYS_INLINE void Prefetch(const char* at) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(at);
+#else
+  static_cast<void>(at);
+#endif
+}
+
+// One block of the log, a bit for each of its 64 bytes.
+struct BlockMasks {
+  uint64_t ends;  // the last byte of a line end
+  uint64_t hot;   // a place worth a look
+};
+
+uint64_t BitsBelow(unsigned bit) { return (uint64_t{1} << bit) - 1; }
+uint64_t BitsUpTo(unsigned bit) { return bit == 63 ? ~uint64_t{0} : (uint64_t{1} << (bit + 1)) - 1; }
+
+unsigned CountBits(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
+}
+
+// The lowest and the highest set bit of a mask that is not 0.
+unsigned LowestBit(uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<unsigned>(__builtin_ctzll(x));
+#else
+  unsigned i = 0;
+  for (; (x & 1) == 0; x >>= 1) ++i;
+  return i;
+#endif
+}
+unsigned HighestBit(uint64_t x) {
+#if defined(__GNUC__) || defined(__clang__)
+  return 63u - static_cast<unsigned>(__builtin_clzll(x));
+#else
+  unsigned i = 63;
+  while ((x >> i) == 0) --i;
+  return i;
+#endif
+}
+
+// The bit of the n-th (from 1) set bit of x, which has at least n.
+unsigned NthBit(uint64_t x, unsigned n) {
+  for (; n > 1; --n) x &= x - 1;
+  return LowestBit(x);
+}
+
+// The ways of looking at a block, each made once for a pass with the flag and
+// the target day's second and fifth characters. Masks are those of the 64
+// bytes at `at`; they read five bytes beyond.
+
+// Eight bytes at a time in a 64-bit word, on any processor.
+struct PortableBlock {
+  static constexpr uint64_t kOnes = 0x0101010101010101u;
+  static constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  uint64_t mark0, mark1, day1, day4;  // each byte repeated eight times
+  PortableBlock(bool flag, char d1, char d4)
+      : mark0(Repeated(MarkFirst(flag))),
+        mark1(Repeated(MarkSecond(flag))),
+        day1(Repeated(d1)),
+        day4(Repeated(d4)) {}
+  static uint64_t Repeated(char c) { return kOnes * static_cast<unsigned char>(c); }
+  // The eight bytes from `at`, the first in the low bits.
+  static uint64_t Word(const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+  }
+  // The top bit of each byte of w that equals the byte of `repeated`.
+  static uint64_t Equal(uint64_t w, uint64_t repeated) {
+    uint64_t t = w ^ repeated;
+    return ~(((t & kLow7) + kLow7) | t | kLow7);
+  }
+  // The top bits of the eight bytes as bits 0 to 7.
+  static uint64_t Gather(uint64_t tops) { return ((tops >> 7) * 0x0102040810204080u) >> 56; }
+  BlockMasks Masks(const char* at) const {
+    const uint64_t cr = Repeated(kCR), lf = Repeated(kLF);
+    BlockMasks m{0, 0};
+    for (unsigned i = 0; i < kBlock; i += 8) {
+      const uint64_t x = Word(at + i), next = Word(at + i + 1);
+      const uint64_t ends = Equal(x, lf) | (Equal(x, cr) & ~Equal(next, lf));
+      const uint64_t hot = Equal(x, Repeated(kEndOfFile)) | (Equal(x, mark0) & Equal(next, mark1)) |
+                           (ends & Equal(Word(at + i + 2), day1) & Equal(Word(at + i + 5), day4));
+      m.ends |= Gather(ends) << i;
+      m.hot |= Gather(hot) << i;
+    }
+    return m;
+  }
+  static unsigned Count(uint64_t x) { return CountBits(x); }
+};
+
+#if VORNEX_HAVE_SSE2
+struct Sse2Block {
+  __m128i cr, lf, eof, mark0, mark1, day1, day4;
+  Sse2Block(bool flag, char d1, char d4)
+      : cr(_mm_set1_epi8(kCR)),
+        lf(_mm_set1_epi8(kLF)),
+        eof(_mm_set1_epi8(kEndOfFile)),
+        mark0(_mm_set1_epi8(MarkFirst(flag))),
+        mark1(_mm_set1_epi8(MarkSecond(flag))),
+        day1(_mm_set1_epi8(d1)),
+        day4(_mm_set1_epi8(d4)) {}
+  VORNEX_ALWAYS_INLINE void Part(const char* at, unsigned shift, BlockMasks& m) const {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+    const __m128i fifth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 5));
+    const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(x, lf),
+                                      _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
+    const __m128i day =
+        _mm_and_si128(ends, _mm_and_si128(_mm_cmpeq_epi8(second, day1), _mm_cmpeq_epi8(fifth, day4)));
+    const __m128i mark = _mm_and_si128(_mm_cmpeq_epi8(x, mark0), _mm_cmpeq_epi8(next, mark1));
+    const __m128i hot = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, eof), mark), day);
+    m.ends |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ends))} << shift;
+    m.hot |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hot))} << shift;
+  }
+  VORNEX_ALWAYS_INLINE BlockMasks Masks(const char* at) const {
+    BlockMasks m{0, 0};
+    Part(at, 0, m);
+    Part(at + 16, 16, m);
+    Part(at + 32, 32, m);
+    Part(at + 48, 48, m);
+    return m;
+  }
+  static unsigned Count(uint64_t x) { return CountBits(x); }
+};
+#endif
+
+#if VORNEX_HAVE_AVX2
+struct Avx2Block {
+  __m256i cr, lf, eof, mark0, mark1, day1, day4;
+  VORNEX_AVX2_CODE Avx2Block(bool flag, char d1, char d4)
+      : cr(_mm256_set1_epi8(kCR)),
+        lf(_mm256_set1_epi8(kLF)),
+        eof(_mm256_set1_epi8(kEndOfFile)),
+        mark0(_mm256_set1_epi8(MarkFirst(flag))),
+        mark1(_mm256_set1_epi8(MarkSecond(flag))),
+        day1(_mm256_set1_epi8(d1)),
+        day4(_mm256_set1_epi8(d4)) {}
+  VORNEX_AVX2_CODE inline void Part(const char* at, unsigned shift, BlockMasks& m) const {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2));
+    const __m256i fifth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 5));
+    const __m256i ends = _mm256_or_si256(
+        _mm256_cmpeq_epi8(x, lf), _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(x, cr)));
+    const __m256i day = _mm256_and_si256(
+        ends, _mm256_and_si256(_mm256_cmpeq_epi8(second, day1), _mm256_cmpeq_epi8(fifth, day4)));
+    const __m256i mark = _mm256_and_si256(_mm256_cmpeq_epi8(x, mark0), _mm256_cmpeq_epi8(next, mark1));
+    const __m256i hot = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, eof), mark), day);
+    m.ends |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(ends))} << shift;
+    m.hot |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(hot))} << shift;
+  }
+  VORNEX_AVX2_CODE inline BlockMasks Masks(const char* at) const {
+    BlockMasks m{0, 0};
+    Part(at, 0, m);
+    Part(at + 32, 32, m);
+    return m;
+  }
+  static VORNEX_AVX2_CODE inline unsigned Count(uint64_t x) {
+    return static_cast<unsigned>(__builtin_popcountll(x));
+  }
+};
+#endif
+
+// Where a pass over the lines stands.
+struct Pass {
+  const char* p;           // the buffer
+  std::size_t b;           // the block in hand
+  std::size_t line_begin;  // the start of the line open at the block
+  uint32_t count;          // LineCount up to the block
+  uint32_t need;           // line ends until the count stands on a multiple of 25
+  bool flag;               // HumanCallerActive
+};
+
+enum class Outcome {
+  kStopped,    // at a line start that the line-at-a-time reading takes
+  kRestart,    // at a line start, after a change of the flag or a long line: a new pass
+  kRefill,     // at a line start too near the end of the buffer
+  kNextBlock,  // the block is done
+};
+
+// The start of the line that holds the block's byte at bit.
+std::size_t LineStartBefore(const Pass& s, uint64_t ends, unsigned bit) {
+  uint64_t before = ends & BitsBelow(bit);
+  return before != 0 ? s.b + HighestBit(before) + 1 : s.line_begin;
+}
+
+// The length of the line from start whose line end has its last byte at end.
+std::size_t LineLength(const char* p, std::size_t start, std::size_t end) {
+  return end - start - (end > start && p[end] == kLF && p[end - 1] == kCR ? 1 : 0);
+}
+
+// The first CR, LF or code 26 in [from, limit), else limit: sixteen bytes at
+// a time with SSE2 on the vector scan paths, else eight in a 64-bit word.
+std::size_t FirstLineEnd(const Window& r, const char* p, std::size_t from, std::size_t limit) {
+#if VORNEX_HAVE_SSE2
+  if (r.scan.path != ScanPath::kPortable) {
+    const __m128i cr = _mm_set1_epi8(kCR), lf = _mm_set1_epi8(kLF), eof = _mm_set1_epi8(kEndOfFile);
+    for (; from + 16 <= limit; from += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+      const int found = _mm_movemask_epi8(
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)), _mm_cmpeq_epi8(x, eof)));
+      if (found != 0) return from + LowestBit(static_cast<unsigned>(found));
+    }
+  }
+#else
+  static_cast<void>(r);
+#endif
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  auto has_zero_byte = [](uint64_t v) { return ((v - kOnes) & ~v & (kOnes << 7)) != 0; };
+  for (; from + 8 <= limit; from += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + from, 8);
+    if (has_zero_byte(w ^ (kOnes * kCR)) || has_zero_byte(w ^ (kOnes * kLF)) ||
+        has_zero_byte(w ^ (kOnes * kEndOfFile))) {
+      break;
+    }
+  }
+  while (from < limit && !EndsLine(p[from])) ++from;
+  return from;
+}
+
+// The first CR, LF or code 26 from `from` on; start + 256 when the line that
+// begins at start has none up to there (longer than 255 characters).
+std::size_t LineEndFrom(const Window& r, const char* p, std::size_t from, std::size_t start) {
+  return FirstLineEnd(r, p, from, start + Text::kMax + 1);
+}
+
+// Leaves the pass at `at` with count lines read.
+Outcome LeaveAt(Window& r, const Pass& s, std::size_t at, uint32_t count, Outcome why) {
+  r.place.at = at;
+  r.place.line_count = Wrap(count);
+  r.place.human_caller_active = s.flag;
+  return why;
+}
+
+void ShowCount(const Window& r, uint32_t count) {
+  if (r.scan.progress.Show != nullptr) r.scan.progress.Show(r.scan.progress.context, Wrap(count));
+}
+
+// The line from start is one of the target day (of more than 15 characters).
+bool IsDayLine(const Window& r, const char* p, std::size_t start) {
+  return r.scan.day_possible && std::memcmp(p + start, r.scan.day, sizeof r.scan.day) == 0 &&
+         LineEndFrom(r, p, start, start) > start + kStampLength;
+}
+
+// The flag after a message that holds the text that can change it: as
+// ClassifyMessage leaves it, which looks for the password texts first and for
+// "Human caller." before "Returned to T-Mail".
+bool FlagAfter(std::string_view message, bool flag) {
+  if (message[0] == kSessionMark) return flag;
+  if (message.find("Password") != std::string_view::npos) {
+    ClassifyMessage(message, flag);
+    return flag;
+  }
+  return !flag || message.find(kHumanCaller) != std::string_view::npos;
+}
+
+// A line longer than 255 characters from start: each piece counts, can be
+// shown and can hold a text that changes the flag, as a line of its own; a
+// piece of the target day stops the pass.
+Outcome PassLongLine(Window& r, Pass s, std::size_t start, uint32_t count) {
+  const char* p = s.p;
+  for (std::size_t piece = start;;) {
+    if (piece + Text::kMax + 2 > r.end) return LeaveAt(r, s, piece, count, Outcome::kRefill);
+    const std::size_t end = FirstLineEnd(r, p, piece, piece + Text::kMax);
+    if (p[end] == kEndOfFile) return LeaveAt(r, s, piece, count, Outcome::kStopped);
+    const std::size_t length = end - piece;
+    if (length > kStampLength) {
+      if (IsDayLine(r, p, piece)) return LeaveAt(r, s, piece, count, Outcome::kStopped);
+      std::string_view message(p + piece + kStampLength, length - kStampLength);
+      if (message.find(FlagText(s.flag)) != std::string_view::npos) s.flag = FlagAfter(message, s.flag);
+      if (LinesToShowing(count) == 1) ShowCount(r, count + 1);
+    }
+    ++count;
+    if (p[end] == kCR || p[end] == kLF) {
+      const std::size_t next = end + 1 + (p[end] == kCR && p[end + 1] == kLF ? 1 : 0);
+      return LeaveAt(r, s, next, count, Outcome::kRestart);
+    }
+    piece = end;
+  }
+}
+
+// The places of a block in the order of the log; kNextBlock when none ends
+// the pass. s.count and s.need are those up to the block.
+Outcome HandleBlock(Window& r, Pass& s, uint64_t ends, uint64_t hot) {
+  const char* p = s.p;
+  const std::size_t b = s.b;
+  const std::size_t first_end = ends != 0 ? b + LowestBit(ends) : b + kBlock;
+  if (first_end - s.line_begin > Text::kMax) return PassLongLine(r, s, s.line_begin, s.count);
+
+  uint64_t pending = ends;  // line ends not yet counted
+  uint32_t count = s.count;
+  uint32_t need = s.need;
+  for (;;) {
+    const unsigned end_bit = CountBits(pending) >= need ? NthBit(pending, need) : 64;
+    const unsigned hot_bit = hot != 0 ? LowestBit(hot) : 64;
+    if (end_bit == 64 && hot_bit == 64) break;
+    if (end_bit <= hot_bit) {
+      // The count stands on a multiple of 25: shown after a line with a message.
+      // (A line end that is a place worth a look is first counted.)
+      pending &= ~BitsUpTo(end_bit);
+      count += need;
+      need = LinesToShowing(count);
+      if (LineLength(p, LineStartBefore(s, ends, end_bit), b + end_bit) > kStampLength) ShowCount(r, count);
+      continue;
+    }
+    hot &= hot - 1;
+    const std::size_t at = b + hot_bit;
+    const std::size_t start = LineStartBefore(s, ends, hot_bit);
+    const uint32_t before = count + CountBits(pending & BitsBelow(hot_bit));
+    if ((ends >> hot_bit & 1) != 0) {
+      // A line end: the line after it may be of the target day.
+      if (!IsDayLine(r, p, at + 1)) continue;
+      return LeaveAt(r, s, at + 1, count + CountBits(pending & BitsUpTo(hot_bit)), Outcome::kStopped);
+    }
+    if (p[at] == kEndOfFile) return LeaveAt(r, s, start, before, Outcome::kStopped);
+    // The mark of the text that can change the flag, and the text in the
+    // message there?
+    const std::size_t mark_at = s.flag ? kReturnedMarkAt : 0;
+    if (p[at] != MarkFirst(s.flag) || p[at + 1] != MarkSecond(s.flag) ||
+        at < start + kStampLength + mark_at ||
+        std::string_view(p + at - mark_at, FlagText(s.flag).size()) != FlagText(s.flag)) {
+      continue;
+    }
+    // The line end: from the block's line ends when nothing else of note
+    // comes between, else looked for.
+    const uint64_t later_ends = ends & ~BitsUpTo(hot_bit);
+    std::size_t end;
+    if (later_ends != 0 && (hot & BitsBelow(LowestBit(later_ends))) == 0) {
+      end = b + LowestBit(later_ends);
+      if (p[end] == kLF && p[end - 1] == kCR) --end;
+    } else {
+      end = LineEndFrom(r, p, at, start);
+    }
+    if (p[end] == kEndOfFile) return LeaveAt(r, s, start, before, Outcome::kStopped);
+    if (end - start > Text::kMax) return PassLongLine(r, s, start, before);
+    const bool was = s.flag;
+    s.flag = FlagAfter(std::string_view(p + start + kStampLength, end - start - kStampLength), s.flag);
+    if (s.flag == was) continue;
+    // The marks of the rest of the block are those of the other text: a new
+    // pass from the next line, which has this one counted (and shown).
+    if (LinesToShowing(before) == 1) ShowCount(r, before + 1);
+    const std::size_t next = end + 1 + (p[end] == kCR && p[end + 1] == kLF ? 1 : 0);
+    return LeaveAt(r, s, next, before + 1, Outcome::kRestart);
+  }
+  const unsigned left = CountBits(pending);
+  s.count = count + left;
+  s.need = need - left;
+  return Outcome::kNextBlock;
+}
+
+// The blocks of the buffer from s.b on while a window is left beyond them.
+// The loop keeps the pass in registers and leaves to HandleBlock only the
+// blocks with a place worth a look, with more than one multiple of 25 among
+// their line ends, or without a line end (or after one without), where a line
+// may be long. The start of the open line is worked out from the line ends of
+// the block before, unless it had none. After a change of the flag, and after
+// a long line, a new pass begins where HandleBlock left off.
+template <class Block>
+VORNEX_ALWAYS_INLINE Outcome PassBlocks(Window& r, Pass& s, std::size_t last_block) {
+  const char* p = s.p;
+  for (;;) {
+    const Block block(s.flag, r.scan.day[1], r.scan.day[4]);
+    // The masks know a line of the day by the line end before it; the first
+    // line of the pass has none in it.
+    if (IsDayLine(r, p, s.b)) return LeaveAt(r, s, s.b, s.count, Outcome::kStopped);
+    std::size_t b = s.b;
+    std::size_t line_begin = s.b;            // the open line's start, when the block before had no line end
+    uint64_t prev_ends = uint64_t{1} << 63;  // the line ends of the block before; at first as if after one
+    uint32_t goal = s.count + s.need;        // the count on the next multiple of 25
+    uint32_t need = s.need;
+    // A block goes by quietly when it has nothing of note and n line ends
+    // with n - 1 < limit (n - 1 wraps when there are none): limit is need - 1,
+    // and 0 after a block without line ends, whose line may go on too long.
+    // Through quiet blocks need itself is left behind; it is limit + 1.
+    uint32_t limit = need - 1;
+    Outcome o = Outcome::kNextBlock;
+    for (; b <= last_block; b += kBlock) {
+      Prefetch(p + std::min(b + kPrefetchAhead, last_block));
+      const BlockMasks m = block.Masks(p + b);
+      unsigned n = Block::Count(m.ends);
+      if (VORNEX_LIKELY(m.hot == 0 && n - 1 < limit)) {
+        limit -= n;
+        prev_ends = m.ends;
+        continue;
+      }
+      if (prev_ends != 0) need = limit + 1;
+      bool handle = m.hot != 0;
+      if (VORNEX_UNLIKELY((m.ends == 0) | (prev_ends == 0)) && !handle) {
+        // A stretch without line ends: the open line may be longer than 255.
+        if (prev_ends != 0) line_begin = b - kBlock + HighestBit(prev_ends) + 1;
+        const std::size_t first_end = m.ends != 0 ? b + LowestBit(m.ends) : b + kBlock;
+        handle = first_end - line_begin > Text::kMax;
+      }
+      if (VORNEX_UNLIKELY(n >= need) && !handle) {
+        // The count stands on a multiple of 25, shown after a line with a message.
+        const uint32_t further = LinesToShowing(goal);
+        handle = n - need >= further;
+        if (!handle) {
+          const unsigned bit = NthBit(m.ends, need);
+          const uint64_t before = m.ends & BitsBelow(bit);
+          const std::size_t start = before != 0      ? b + HighestBit(before) + 1
+                                    : prev_ends != 0 ? b - kBlock + HighestBit(prev_ends) + 1
+                                                     : line_begin;
+          if (LineLength(p, start, b + bit) > kStampLength) ShowCount(r, goal);
+          need = further - (n - need);
+          goal += further;
+          n = 0;
+        }
+      }
+      if (VORNEX_UNLIKELY(handle)) {
+        s.b = b;
+        s.line_begin = prev_ends != 0 ? b - kBlock + HighestBit(prev_ends) + 1 : line_begin;
+        s.count = goal - need;
+        s.need = need;
+        o = HandleBlock(r, s, m.ends, m.hot);
+        if (o != Outcome::kNextBlock) break;
+        line_begin = s.line_begin;
+        goal = s.count + s.need;
+        need = s.need;
+      } else {
+        need -= n;
+      }
+      prev_ends = m.ends;
+      limit = m.ends != 0 ? need - 1 : 0;
+    }
+    if (o == Outcome::kRestart) {
+      s.b = r.place.at;
+      s.count = static_cast<uint32_t>(r.place.line_count);
+      s.need = LinesToShowing(s.count);
+      s.flag = r.place.human_caller_active;
+      if (s.b <= last_block) continue;
+      return Outcome::kRefill;
+    }
+    if (o != Outcome::kNextBlock) return o;
+    // Too near the end of the buffer: back to the start of the open line.
+    if (prev_ends != 0) need = limit + 1;
+    std::size_t at = prev_ends != 0 ? b - kBlock + HighestBit(prev_ends) + 1 : line_begin;
+    return LeaveAt(r, s, at, goal - need, Outcome::kRefill);
+  }
+}
+
+Outcome PassPortable(Window& r, Pass& s, std::size_t last) { return PassBlocks<PortableBlock>(r, s, last); }
+#if VORNEX_HAVE_SSE2
+Outcome PassSse2(Window& r, Pass& s, std::size_t last) { return PassBlocks<Sse2Block>(r, s, last); }
+#endif
+#if VORNEX_HAVE_AVX2
+VORNEX_AVX2_CODE Outcome PassAvx2(Window& r, Pass& s, std::size_t last) {
+  return PassBlocks<Avx2Block>(r, s, last);
+}
+#endif
+
+}  // namespace
+
+ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size, ScanPlace& place) {
+  if (size < kWindow || size - kWindow < place.at) return ScanStop::kNearEnd;
+  Window r{scan, size, place};
+  Pass s;
+  s.p = bytes;
+  s.b = s.line_begin = place.at;
+  s.count = static_cast<uint32_t>(place.line_count);
+  s.need = LinesToShowing(s.count);
+  s.flag = place.human_caller_active;
+  const std::size_t last_block = size - kWindow;
+  Outcome o;
+  switch (scan.path) {
+#if VORNEX_HAVE_AVX2
+    case ScanPath::kAvx2:
+      o = PassAvx2(r, s, last_block);
+      break;
+#endif
+#if VORNEX_HAVE_SSE2
+    case ScanPath::kSse2:
+      o = PassSse2(r, s, last_block);
+      break;
+#endif
+    default:
+      o = PassPortable(r, s, last_block);
+      break;
+  }
+  return o == Outcome::kStopped ? ScanStop::kForReader : ScanStop::kNearEnd;
+}
+
+bool ScanPathAvailable(ScanPath path) {
+  switch (path) {
+    case ScanPath::kPortable:
+      return true;
+    case ScanPath::kSse2:
+#if VORNEX_HAVE_SSE2
+      return true;
+#else
+      return false;
+#endif
+    case ScanPath::kAvx2:
+#if VORNEX_HAVE_AVX2
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+ScanPath FastestScanPath() {
+  if (ScanPathAvailable(ScanPath::kAvx2)) return ScanPath::kAvx2;
+  if (ScanPathAvailable(ScanPath::kSse2)) return ScanPath::kSse2;
+  return ScanPath::kPortable;
+}
+
+}  // namespace vornex

@@ -1,0 +1,59 @@
+// Passing over the lines of other days, a block of the log at a time.
+//
+// A log of a year holds one day the caller wants among hundreds it does not.
+// Of a line of another day only three things can be seen: it counts; the
+// count is shown when it stands on a multiple of kLinesPerShowing after a
+// line with a message; and it can start or end a terminal call, which only a
+// plain line holding "Human caller." or "Returned to T-Mail" does. The scan
+// keeps those three as ReadLogLine would and stops before each line that
+// ReadLogLine must read itself.
+#ifndef VORNEX_LOG_DAY_SCAN_H_
+#define VORNEX_LOG_DAY_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "log/progress.h"
+
+namespace vornex {
+
+// How the scan goes through the log: eight bytes in a 64-bit word on any
+// processor, or 16 or 32 at a time with the SSE2 or AVX2 instructions of
+// x86-64. All three see the same.
+enum class ScanPath : uint8_t { kPortable, kSse2, kAvx2 };
+
+// Whether this build on this processor can go the given way.
+bool ScanPathAvailable(ScanPath path);
+ScanPath FastestScanPath();
+
+// What the scan knows of the run.
+struct DayScan {
+  ScanPath path = ScanPath::kPortable;
+  bool day_possible = false;  // a date text of 5 characters: some line may carry it
+  char day[5] = {};
+  ProgressSink progress;
+};
+
+// Where the reading stands: carried into a pass and out of it.
+struct ScanPlace {
+  std::size_t at = 0;  // a line start
+  int32_t line_count = 0;
+  bool human_caller_active = false;
+};
+
+// The bytes the scan needs from a line start on to look at the line.
+constexpr std::size_t kScanWindow = 384;
+
+enum class ScanStop : uint8_t {
+  kForReader,  // at a line ReadLogLine reads itself: of the target day, or a code 26
+  kNearEnd,    // fewer than kScanWindow bytes are left to look at
+};
+
+// Passes over the lines of other days in bytes[0, size) from place.at on,
+// counting them, keeping the terminal-call flag and showing the counts as
+// ReadLogLine and its caller would, and leaves place at a line start.
+ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size, ScanPlace& place);
+
+}  // namespace vornex
+
+#endif  // VORNEX_LOG_DAY_SCAN_H_
