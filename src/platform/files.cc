@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -225,6 +226,21 @@ std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity) {
   return static_cast<std::size_t>(got);
 }
 
+namespace {
+
+// "reading" and the name of the file whose bytes are lent, kept where a lost
+// page can find it without the heap.
+char g_lent_place[128] = "reading";
+
+[[noreturn]] void LostLentPage() { Fatal(kDosDiskReadError, g_lent_place); }
+
+void NoteLentFile(const std::string& name) {
+  std::snprintf(g_lent_place, sizeof g_lent_place, "reading %s", name.c_str());
+  OsOnLostMappedPage(LostLentPage);
+}
+
+}  // namespace
+
 const char* ViewInput(InputFile& file, uint64_t offset, std::size_t want, std::size_t* size) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("reading", file.name));
   *size = 0;
@@ -244,6 +260,7 @@ const char* ViewInput(InputFile& file, uint64_t offset, std::size_t want, std::s
       file.not_mappable = true;
     } else {
       if (file.map != nullptr) OsUnmap(file.map, file.map_size);
+      NoteLentFile(file.name);
       file.map = map;
       file.map_size = length;
       view = map + skip;

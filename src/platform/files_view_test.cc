@@ -71,5 +71,24 @@ TEST_F(ViewInputTest, AnEmptyFileIsRead) {
   CloseInput(file);
 }
 
+// A log cut short while its bytes are lent: the page that is gone is the
+// fatal stop 100 on reading the log, not a crash.
+TEST_F(ViewInputTest, ALogCutShortWhileLentIsADiskReadError) {
+  Append(Pattern(3 * 65536, 3));
+  EXPECT_EXIT(
+      {
+        InputFile file;
+        if (!OpenInput(file, path_)) std::exit(1);
+        std::size_t size = 0;
+        const char* view = ViewInput(file, 0, 3 * 65536, &size);
+        if (view == nullptr || size != 3 * 65536) std::exit(2);
+        if (truncate(path_.c_str(), 0) != 0) std::exit(3);
+        volatile char last = view[size - 1];
+        static_cast<void>(last);
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(100), "");
+}
+
 }  // namespace
 }  // namespace vornex

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/fatal.h"
@@ -269,6 +270,27 @@ std::size_t OsMapGranule() {
   return granule;
 #endif
 }
+
+#ifdef _WIN32
+void OsOnLostMappedPage(void (*/*lost*/)()) {}
+#else
+namespace {
+void (*g_lost_page)() = nullptr;
+void OnBusError(int /*signal*/) { g_lost_page(); }
+}  // namespace
+
+// A read of a mapped page past the end of a file that was cut short raises
+// SIGBUS; it arrives while the log's bytes are looked at, never inside the
+// C library's own state, so the handler may take the fatal stop.
+void OsOnLostMappedPage(void (*lost)()) {
+  if (g_lost_page != nullptr) return;
+  g_lost_page = lost;
+  struct sigaction action {};
+  action.sa_handler = OnBusError;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}
+#endif
 
 bool OsRegularFileSize(int handle, uint64_t* size) {
   struct stat info {};

@@ -52,6 +52,10 @@ const char* OsMapForReading(int handle, uint64_t offset, std::size_t size);
 void OsUnmap(const char* map, std::size_t size);
 // The host's own, whatever the backend.
 std::size_t OsMapGranule();
+// What happens when a page of a mapped file is gone (the file was cut short
+// while mapped): the host calls lost(), which must not return. The host's own,
+// whatever the backend; a host without mapping needs none.
+void OsOnLostMappedPage(void (*lost)());
 // The size of a regular file; false for anything else.
 bool OsRegularFileSize(int handle, uint64_t* size);
 // Moves the reading position of a handle to offset.

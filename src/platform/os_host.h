@@ -30,6 +30,7 @@ void* OsReserveMemory(std::size_t bytes);
 const char* OsMapForReading(int handle, uint64_t offset, std::size_t size);
 void OsUnmap(const char* map, std::size_t size);
 std::size_t OsMapGranule();
+void OsOnLostMappedPage(void (*lost)());
 bool OsRegularFileSize(int handle, uint64_t* size);
 bool OsSeek(int handle, uint64_t offset, int* error);
 uint16_t DosErrorOfOpen(int error, bool for_writing);

@@ -111,6 +111,7 @@ const char* OsMapForReading(int handle, uint64_t offset, std::size_t size) {
 }
 void OsUnmap(const char* map, std::size_t size) { g_backend->unmap(map, size); }
 std::size_t OsMapGranule() { return host::OsMapGranule(); }
+void OsOnLostMappedPage(void (*lost)()) { host::OsOnLostMappedPage(lost); }
 bool OsRegularFileSize(int handle, uint64_t* size) { return g_backend->regular_file_size(handle, size); }
 bool OsSeek(int handle, uint64_t offset, int* error) { return g_backend->seek(handle, offset, error); }
 uint16_t DosErrorOfWrite(int error) { return g_backend->dos_error_of_write(error); }
