@@ -2,9 +2,9 @@
 // error numbers. Only the platform layer uses this.
 //
 // Every call goes through one seam, a table of functions chosen at start: the
-// host's own (os.cc, the default) or a folder, console and clock in memory
-// (memory_os.h), optionally with faults injected (fault_os.h). The code above
-// is the same for all of them.
+// host's own (os_posix.cc or os_windows.cc, with os.cc; the default) or a
+// folder, console and clock in memory (memory_os.h), optionally with faults
+// injected (fault_os.h). The code above is the same for all of them.
 #ifndef VORNEX_PLATFORM_OS_H_
 #define VORNEX_PLATFORM_OS_H_
 

@@ -1,5 +1,5 @@
-// The host's side of the seam (os.cc): the calls of os.h made on the
-// operating system itself.
+// The host's side of the seam (os.cc, with os_posix.cc or os_windows.cc for
+// the system built for): the calls of os.h made on the operating system itself.
 #ifndef VORNEX_PLATFORM_OS_HOST_H_
 #define VORNEX_PLATFORM_OS_HOST_H_
 
