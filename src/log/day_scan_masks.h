@@ -164,7 +164,11 @@ struct Sse2Block {
   VORNEX_ALWAYS_INLINE BlockMasks Masks(const char* at) const {
     __m128i ends[4], hot[4];
     for (unsigned i = 0; i < 4; ++i) Part(at + 16 * i, ends[i], hot[i]);
-    return BlockMasks{Bits(ends[0], ends[1], ends[2], ends[3]), Bits(hot[0], hot[1], hot[2], hot[3])};
+    BlockMasks m{Bits(ends[0], ends[1], ends[2], ends[3]), 0};
+    // Most blocks have no place worth a look: one gathering tells.
+    const __m128i any = _mm_or_si128(_mm_or_si128(hot[0], hot[1]), _mm_or_si128(hot[2], hot[3]));
+    if (VORNEX_UNLIKELY(_mm_movemask_epi8(any) != 0)) m.hot = Bits(hot[0], hot[1], hot[2], hot[3]);
+    return m;
   }
   static unsigned Count(uint64_t x) { return CountBits(x); }
 };
@@ -202,7 +206,11 @@ struct Avx2Block {
     __m256i ends0, hot0, ends1, hot1;
     Part(at, ends0, hot0);
     Part(at + 32, ends1, hot1);
-    return BlockMasks{Bits(ends0, ends1), Bits(hot0, hot1)};
+    BlockMasks m{Bits(ends0, ends1), 0};
+    // Most blocks have no place worth a look: a test, and no gathering.
+    const __m256i any = _mm256_or_si256(hot0, hot1);
+    if (VORNEX_UNLIKELY(_mm256_testz_si256(any, any) == 0)) m.hot = Bits(hot0, hot1);
+    return m;
   }
   static VORNEX_AVX2_CODE inline unsigned Count(uint64_t x) {
     return static_cast<unsigned>(__builtin_popcountll(x));
