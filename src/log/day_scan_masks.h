@@ -53,7 +53,7 @@ struct BlockMasks {
 };
 
 inline uint64_t BitsBelow(unsigned bit) { return (uint64_t{1} << bit) - 1; }
-inline uint64_t BitsUpTo(unsigned bit) { return bit == 63 ? ~uint64_t{0} : (uint64_t{1} << (bit + 1)) - 1; }
+inline uint64_t BitsUpTo(unsigned bit) { return bit >= 63 ? ~uint64_t{0} : (uint64_t{1} << (bit + 1)) - 1; }
 
 inline unsigned CountBits(uint64_t x) {
   x = x - ((x >> 1) & 0x5555555555555555u);
