@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/memory_os.h"
+#include "platform/start.h"
 
 namespace vornex::fuzz {
 namespace {
@@ -140,7 +141,19 @@ void CheckRun(const std::vector<std::string>& arguments) {
 
   ConsoleFacts console;
   Require(CheckConsole(run.console, run.fatal_message, console), "console");
-  if (!run.fatal) {
+  // "--help" and "--version" (and "/?" where keys may begin with "/") come
+  // before everything else: the first of them shows the usage text or the
+  // banner alone, and ends with 0.
+  ConsoleKind asked = ConsoleKind::kRun;
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || (argument == "/?" && BeginsKey('/'))) asked = ConsoleKind::kUsage;
+    if (argument == "--version") asked = ConsoleKind::kVersion;
+    if (asked != ConsoleKind::kRun) break;
+  }
+  if (asked != ConsoleKind::kRun && (run.fatal || console.kind != asked || run.status != 0))
+    Fault("--help or --version not answered alone with 0");
+  if (console.kind == ConsoleKind::kVersion && asked != ConsoleKind::kVersion) Fault("the banner alone");
+  if (!run.fatal && asked == ConsoleKind::kRun) {
     bool status_ok = true;
     if (console.kind == ConsoleKind::kUsage || console.kind == ConsoleKind::kInvalidKey)
       status_ok = run.status == 1;
@@ -186,7 +199,7 @@ void CheckRun(const std::vector<std::string>& arguments) {
   auto log_file = g_fixture.files.find(log_path);
   if (log_file != g_fixture.files.end() && files[log_path] != log_file->second)
     Fault("the log " + log_path + " was written");
-  if (console.kind == ConsoleKind::kUsage || console.kind == ConsoleKind::kInvalidKey) {
+  if (console.kind != ConsoleKind::kRun && console.kind != ConsoleKind::kLogNotFound) {
     if (!written.empty()) Fault(written.front() + " written by a run that stopped before opening any file");
   }
   for (const auto& [path, bytes] : debug_logs) {

@@ -13,7 +13,7 @@
 namespace vornex::fuzz {
 
 // How the console says a run ended.
-enum class ConsoleKind { kUsage, kInvalidKey, kLogNotFound, kRun };
+enum class ConsoleKind { kVersion, kUsage, kInvalidKey, kLogNotFound, kRun };
 
 struct ConsoleFacts {
   ConsoleKind kind = ConsoleKind::kRun;

@@ -54,6 +54,11 @@ std::string CheckConsole(std::string_view console, const std::string& fatal_mess
   // Where a fatal stop may cut the console: only at the end of what is there.
   auto cut = [&]() { return fatal && c.AtEnd(); };
   if (cut()) return "";
+  if (c.AtEnd()) {  // the banner alone: --version
+    facts.kind = ConsoleKind::kVersion;
+    facts.complete = !fatal;
+    return fatal ? "fatal stop after the banner" : "";
+  }
   if (c.Take("Usage: VORNEX [keys] [logfile]\n")) {
     facts.kind = ConsoleKind::kUsage;
     facts.complete = true;

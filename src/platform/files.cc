@@ -127,6 +127,9 @@ void OpenOutput(OutputFile& file, OsOpen how) {
     g_files_touched = true;
     ConsoleFlush();
   }
+  // The log's own name is refused before anything is opened: where the log
+  // is missing (its name is that of the debug log) no empty file is left.
+  if (IsLog(file.host_path, 0, 0)) Fatal(kDosAccessDenied, Place(action, file.name));
   int error = 0;
   file.handle = OsOpenFile(file.host_path, how, &error);
   if (file.handle < 0) {
