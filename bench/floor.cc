@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -88,7 +89,14 @@ int main(int argc, char** argv) {
       munmap(map, size);
     }
   } else {
-    std::unique_ptr<char[]> buffer(new char[kReadBytes]);
+    // On a page boundary, as the page cache's pages are: a copy to an address
+    // 16 bytes off a page runs at a third of the speed here.
+    std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char*>(std::aligned_alloc(4096, kReadBytes)), &std::free);
+    if (buffer == nullptr) {
+      std::perror("aligned_alloc");
+      return 1;
+    }
     for (;;) {
       const ssize_t got = read(fd, buffer.get(), kReadBytes);
       if (got < 0) {

@@ -45,9 +45,10 @@ int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
     *error = refused ? EACCES : failure;
     return -1;
   }
+  // The status flags are known: one call sets them without O_NONBLOCK.
   struct stat info {};
   if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
-      fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK) != 0) {
+      fcntl(handle, F_SETFL, how == OsOpen::kCreate ? 0 : O_APPEND) != 0) {
     ::close(handle);
     *error = EACCES;
     return -1;
@@ -66,7 +67,7 @@ int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
     *error = errno;
     return -1;
   }
-  fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+  fcntl(handle, F_SETFL, 0);
   return handle;
 }
 
