@@ -62,6 +62,10 @@ test: build
 # inputs go to $(FUZZ_BUILD)/corpus-NAME, a fault to $(FUZZ_BUILD)/crash-*,
 # the fuzzer's own output to $(FUZZ_BUILD)/NAME.log.
 FUZZ_SECONDS ?= 60
+# Inputs of at most 4 KiB, libFuzzer's own default for a new corpus: a log
+# that fills the reader's small buffer a few times over. The corpus has grown
+# longer inputs, which would otherwise raise the limit and slow every run.
+FUZZ_MAX_LEN ?= 4096
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TARGETS ?= log args
 
@@ -73,7 +77,7 @@ fuzz:
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus-$$t; \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
-	  if ! $(FUZZ_BUILD)/fuzz/vornex_$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  if ! $(FUZZ_BUILD)/fuzz/vornex_$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -print_final_stats=1 \
 	      -dict=fuzz/$$t.dict -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus-$$t fuzz/corpus/$$t \
 	      $$(test -d fuzz/regressions/$$t && echo fuzz/regressions/$$t) >$(FUZZ_BUILD)/$$t.log 2>&1; then \
 	    tail -n 60 $(FUZZ_BUILD)/$$t.log; exit 1; \

@@ -150,12 +150,12 @@ void CheckRun(std::string_view input) {
   if (console.complete && !(console.histogram && console.sessions && console.links))
     Fault("a section is missing");
 
-  std::map<std::string, std::string> files = FilesInFolder();
+  const std::map<std::string, std::string>& files = FilesInFolder();
   if (files.size() != 3 || files.count(kLog) == 0 || files.count(kReport) == 0 ||
       files.count(kDebugLog) == 0) {
     Fault("the run left other files than the log, the report and the debug log");
   }
-  if (files[kLog] != log) Fault("the log was changed");
+  if (files.at(kLog) != log) Fault("the log was changed");
 
   int64_t lines = 0;
   bool unterminated = false;
@@ -165,7 +165,7 @@ void CheckRun(std::string_view input) {
   }
 
   ReportFacts report;
-  const std::string& report_bytes = files[kReport];
+  const std::string& report_bytes = files.at(kReport);
   if (console.complete) {
     Require(CheckReport(report_bytes, console, report), "report");
   } else if (!report_bytes.empty() && report_bytes.substr(report_bytes.size() - 2) != "\r\n") {
@@ -173,7 +173,7 @@ void CheckRun(std::string_view input) {
   }
 
   DebugFacts debug;
-  Require(CheckDebugBlock(files[kDebugLog], console, console.complete ? &report : nullptr,
+  Require(CheckDebugBlock(files.at(kDebugLog), console, console.complete ? &report : nullptr,
                           static_cast<int32_t>(g_HeapArenaSize), console.complete, debug),
           "debug log");
   if (console.lines >= 0) {
