@@ -73,7 +73,9 @@ FUZZ_TARGETS ?= log args
 fuzz:
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DVORNEX_FUZZ=ON -DVORNEX_SANITIZE=ON \
 	  -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),vornex_$(t)_fuzzer)
+	@echo "build: the fuzz targets in $(FUZZ_BUILD)/"
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(foreach t,$(FUZZ_TARGETS),vornex_$(t)_fuzzer) \
+	  >$(FUZZ_BUILD)/build.log 2>&1 || { grep -v '^\[ *[0-9]*%\]' $(FUZZ_BUILD)/build.log; exit 1; }
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus-$$t; \
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
