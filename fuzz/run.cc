@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "main/driver.h"
+#include "platform/fatal_stop_test_support.h"
 #include "platform/memory_os.h"
 #include "platform/os.h"
 #include "platform/run.h"
@@ -13,19 +14,6 @@
 // files a fatal stop left open. A fatal stop is thrown through the run.
 
 namespace vornex::fuzz {
-
-namespace {
-
-struct FatalStop {
-  uint16_t code;
-  std::string message;
-};
-
-[[noreturn]] void ThrowFatal(uint16_t code, std::string_view message) {
-  throw FatalStop{code, std::string(message)};
-}
-
-}  // namespace
 
 void Fault(const std::string& what) {
   std::string shown;
@@ -53,7 +41,7 @@ void EnterMemoryFolder() {
 
 RunResult RunInProcess(const std::vector<std::string>& arguments) {
   RunResult result;
-  StartRun(RunSetup{&MemoryBackend(), ThrowFatal});
+  StartRun(RunSetup{&MemoryBackend(), ThrowFatalStop});
   MemoryClearConsole();
   try {
     result.status = RunVornex(arguments);

@@ -15,6 +15,7 @@
 #include "gtest/gtest.h"
 #include "log/log_test_support.h"
 #include "platform/fatal.h"
+#include "platform/fatal_stop_test_support.h"
 #include "platform/heap.h"
 #include "platform/memory_os.h"
 #include "platform/run.h"
@@ -347,15 +348,6 @@ TEST_F(SessionsDebugLogTest, EachAppendIsTracedWithTheHeapBeforeAndAfter) {
                 "1234567   " + Figures(free2) + " " + Figures(free3) + "  23:59 2:5020/1042.3@fidonet",
             }));
   EXPECT_EQ(HeapFreeBytes(), free3);
-}
-
-struct FatalStop {
-  uint16_t code;
-  std::string message;
-};
-
-[[noreturn]] void ThrowFatalStop(uint16_t code, std::string_view message) {
-  throw FatalStop{code, std::string(message)};
 }
 
 class SessionsHeapTest : public SessionsTest {

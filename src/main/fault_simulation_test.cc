@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "main/driver.h"
+#include "platform/fatal_stop_test_support.h"
 #include "platform/fault_os.h"
 #include "platform/memory_os.h"
 #include "platform/os.h"
@@ -20,12 +21,6 @@
 
 namespace vornex {
 namespace {
-
-struct FatalStop {
-  uint16_t code;
-};
-
-[[noreturn]] void ThrowFatal(uint16_t code, std::string_view /*message*/) { throw FatalStop{code}; }
 
 const std::string& ExampleLog() {
   static const std::string bytes = [] {
@@ -78,7 +73,7 @@ Outcome Simulate(const SimulatedRun& run, const OsFault& fault) {
   MemoryReset();
   MemorySetDate(2026, 3, 15);
   for (const auto& [path, bytes] : Setup(run)) MemoryPutFile(path, bytes);
-  StartRun(RunSetup{&FaultBackend(MemoryBackend(), fault), ThrowFatal});
+  StartRun(RunSetup{&FaultBackend(MemoryBackend(), fault), ThrowFatalStop});
   Outcome outcome;
   try {
     outcome.status = RunVornex(run.arguments);

@@ -5,26 +5,18 @@
 #include <string>
 
 #include "platform/fatal.h"
+#include "platform/fatal_stop_test_support.h"
 #include "platform/memory_os.h"
 #include "platform/run.h"
 
 namespace vornex {
 namespace {
 
-struct FatalStop {
-  uint16_t code;
-  std::string message;
-};
-
-[[noreturn]] void ThrowFatal(uint16_t code, std::string_view message) {
-  throw FatalStop{code, std::string(message)};
-}
-
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MemoryReset();
-    StartRun(RunSetup{&MemoryBackend(), ThrowFatal});
+    StartRun(RunSetup{&MemoryBackend(), ThrowFatalStop});
   }
   void TearDown() override { StartRun(RunSetup{}); }
 
@@ -46,7 +38,7 @@ TEST_F(ConsoleTest, FatalLineIsWholeWhereverTheBufferFills) {
         kConsoleBufferBytes - line.size() + 1, kConsoleBufferBytes + 5}) {
     SCOPED_TRACE(before);
     MemoryReset();
-    StartRun(RunSetup{&MemoryBackend(), ThrowFatal});
+    StartRun(RunSetup{&MemoryBackend(), ThrowFatalStop});
     ConsoleWrite(std::string(before, 'x'));
     FatalStop stop = Stop(101, "writing T-MAIL.VRX");
     EXPECT_EQ(stop.code, 101);
@@ -64,7 +56,7 @@ TEST_F(ConsoleTest, TheFirstFailureDecides) {
   EXPECT_EQ(stop.message, "Runtime error 5 at creating T-MAIL.VRX.");
   EXPECT_EQ(MemoryConsole(), "");
 
-  StartRun(RunSetup{&MemoryBackend(), ThrowFatal});
+  StartRun(RunSetup{&MemoryBackend(), ThrowFatalStop});
   ConsoleLine("VORNEX");
   try {
     ConsoleFlush();

@@ -14,6 +14,16 @@ bool OsIsDirectoryHandle(int handle) {
 
 int OsStandardOutput() { return 1; }
 
+bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
+  while (count > 0) {
+    const long put = OsWrite(handle, bytes, count, error);
+    if (put <= 0) return false;
+    bytes += put;
+    count -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
 OsEntry OsLookup(const std::string& host_path) {
   struct stat info {};
   if (stat(host_path.c_str(), &info) != 0) return OsEntry::kMissing;

@@ -10,6 +10,8 @@ namespace vornex::host {
 int OsOpenFile(const std::string& host_path, OsOpen how, int* error);
 bool OsIsDirectoryHandle(int handle);
 long OsRead(int handle, char* into, std::size_t capacity, int* error);
+// Some of the bytes, at least one; -1, or 0 for a full disk, with *error set.
+long OsWrite(int handle, const char* bytes, std::size_t count, int* error);
 bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error);
 bool OsClose(int handle, int* error);
 int OsStandardOutput();

@@ -156,22 +156,14 @@ bool OsSeek(int handle, uint64_t offset, int* error) {
   return false;
 }
 
-bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
-  while (count > 0) {
-    ssize_t put = ::write(handle, bytes, count);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      *error = LastHostError();
-      return false;
-    }
-    if (put == 0) {
-      *error = kHostDiskFull;
-      return false;
-    }
-    bytes += put;
-    count -= static_cast<std::size_t>(put);
-  }
-  return true;
+long OsWrite(int handle, const char* bytes, std::size_t count, int* error) {
+  ssize_t put;
+  do {
+    put = ::write(handle, bytes, count);
+  } while (put < 0 && errno == EINTR);
+  if (put < 0) *error = LastHostError();
+  if (put == 0) *error = kHostDiskFull;
+  return static_cast<long>(put);
 }
 
 bool OsClose(int handle, int* error) {

@@ -26,9 +26,6 @@ constexpr auto kNoPasswordStart = Cp437("║ ! │ ");
 constexpr auto kWrongPasswordStart = Cp437("║ ? │ ");
 constexpr auto kNotReportedStart = Cp437("║   │ ");
 constexpr auto kTotalsStart = Cp437("║ Total ....... ");
-constexpr auto kBar = Cp437(" │ ");
-constexpr auto kBarBefore = Cp437(" │");
-constexpr auto kRowEnd = Cp437(" ║");
 
 constexpr uint16_t kNoRate = 65535;
 

@@ -18,9 +18,6 @@ constexpr auto kAboveTotals =
     Cp437("╟─────────────┴─────────────────────┼─────────┼────────────────────┼──────╢");
 constexpr auto kBottom = Cp437("╚═══════════════════════════════════╧═════════╧════════════════════╧══════╝");
 constexpr auto kRowStart = Cp437("║ ");
-constexpr auto kRowEnd = Cp437(" ║");
-constexpr auto kBar = Cp437(" │ ");
-constexpr auto kBarBefore = Cp437(" │");
 constexpr auto kBarAfter = Cp437("│");
 constexpr auto kTotalsEnd = Cp437(" ║ ");
 
