@@ -14,25 +14,14 @@
 set -u
 export LC_ALL=C
 
-die() {
-  printf 'faults.sh: %s\n' "$*" >&2
-  exit 2
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
-absolute() {
-  case "$1" in
-    */*) (cd "$(dirname -- "$1")" 2>/dev/null && printf '%s/%s' "$PWD" "$(basename -- "$1")") ;;
-    *) command -v -- "$1" ;;
-  esac
-}
 [ $# -eq 2 ] || die "usage: faults.sh REAL_MODE_PROGRAM PROTECTED_MODE_PROGRAM"
-real=$(absolute "$1") && [ -x "$real" ] || die "program not executable: $1"
-protected=$(absolute "$2") && [ -x "$protected" ] || die "program not executable: $2"
+real=$(program_path "$1") || exit 2
+protected=$(program_path "$2") || exit 2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-faults.XXXXXX") || die "mktemp failed"
 trap 'rm -rf "$work"' EXIT
-
-. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 version=${VORNEX_VERSION:?the version text of the build, as CTest sets it}
 banner_line="VORNEX $version Beta -- T-Mail Log Analyser & Statistics Generator"

@@ -19,25 +19,14 @@
 set -u
 export LC_ALL=C
 
-die() {
-  printf 'output_faults.sh: %s\n' "$*" >&2
-  exit 2
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
-absolute() {
-  case "$1" in
-    */*) (cd "$(dirname -- "$1")" 2>/dev/null && printf '%s/%s' "$PWD" "$(basename -- "$1")") ;;
-    *) command -v -- "$1" ;;
-  esac
-}
 [ $# -eq 2 ] || die "usage: output_faults.sh REAL_MODE_PROGRAM PROTECTED_MODE_PROGRAM"
-real=$(absolute "$1") && [ -x "$real" ] || die "program not executable: $1"
-protected=$(absolute "$2") && [ -x "$protected" ] || die "program not executable: $2"
+real=$(program_path "$1") || exit 2
+protected=$(program_path "$2") || exit 2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-outputs.XXXXXX") || die "mktemp failed"
 trap 'exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
-
-. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # Two days of 300 mail sessions each with 300 remote nodes, after 20,000 lines of
 # an earlier day: long enough a run for two to meet.

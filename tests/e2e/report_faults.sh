@@ -12,23 +12,13 @@
 set -u
 export LC_ALL=C
 
-die() {
-  printf 'report_faults.sh: %s\n' "$*" >&2
-  exit 2
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 [ $# -eq 1 ] || die "usage: report_faults.sh PROGRAM"
-case "$1" in
-  */*) program=$(cd "$(dirname -- "$1")" 2>/dev/null && printf '%s/%s' "$PWD" "$(basename -- "$1")") ||
-         die "program not found: $1" ;;
-  *) program=$(command -v -- "$1") || die "program not found: $1" ;;
-esac
-[ -x "$program" ] || die "program not executable: $1"
+program=$(program_path "$1") || exit 2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-faults.XXXXXX") || die "mktemp failed"
 trap 'rm -rf "$work"' EXIT
-
-. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # A day of 300 mail sessions with 300 remote nodes: the sessions list and the
 # links statistics get 300 rows each, about 48 KB of report in all.

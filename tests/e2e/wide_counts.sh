@@ -10,17 +10,12 @@
 set -u
 export LC_ALL=C
 
-die() {
-  printf 'wide_counts.sh: %s\n' "$*" >&2
-  exit 2
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 [ $# -eq 1 ] || die "usage: wide_counts.sh PROGRAM"
-program=$(realpath -- "$1" 2>/dev/null) && [ -x "$program" ] || die "program not executable: $1"
+program=$(program_path "$1") || exit 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-counts.XXXXXX") || die "mktemp failed"
 trap 'rm -rf "$work"' EXIT
-
-. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
 # One session a second from midnight on, each with traffic, with three remote
 # nodes in turn.
