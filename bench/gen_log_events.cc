@@ -82,11 +82,7 @@ uint32_t Generator::PickConnect(const Link& l) {
 
 void Generator::CallStart(const Link& l, bool incoming, uint32_t connect) {
   if (incoming) {
-    Ring();
-    Begin();
-    Put("\xFE Incoming call: ");
-    Put(kConnects[connect].text);
-    End();
+    IncomingCall(static_cast<int>(connect));
   } else {
     Begin();
     Put("\xFE Outgoing call: ");
@@ -291,22 +287,24 @@ void Generator::FailedCall(const Link& l) {
   }
 }
 
-void Generator::HandshakeFailure() {
+// The rings and the line of an incoming call at the connect speed given, or
+// (connect < 0) at one drawn after the rings.
+void Generator::IncomingCall(int connect) {
   Ring();
   Begin();
   Put("\xFE Incoming call: ");
-  Put(kConnects[rng_.Below(Count(kConnects))].text);
+  Put(kConnects[connect < 0 ? rng_.Below(Count(kConnects)) : static_cast<uint32_t>(connect)].text);
   End();
+}
+
+void Generator::HandshakeFailure() {
+  IncomingCall(-1);
   Line("Handshake failure.");
   Line("NO CARRIER");
 }
 
 void Generator::TerminalCall() {
-  Ring();
-  Begin();
-  Put("\xFE Incoming call: ");
-  Put(kConnects[rng_.Below(Count(kConnects))].text);
-  End();
+  IncomingCall(-1);
   Line("Human caller.");
   if (rng_.OneIn(40)) {
     Line("NO CARRIER");  // hung up before the BBS came up

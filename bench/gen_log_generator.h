@@ -78,6 +78,7 @@ class Generator {
   // A line of the remote's addresses, long enough to pass 255 characters.
   void Akas(const Link& l);
   void FailedCall(const Link& l);
+  void IncomingCall(int connect);
   void HandshakeFailure();
   void TerminalCall();
   void External();
