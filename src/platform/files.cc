@@ -13,7 +13,6 @@ namespace vornex {
 
 namespace {
 
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -72,15 +71,15 @@ FolderLock g_lock;
 // before that.
 bool g_files_touched = false;
 
-bool IsLog(const std::string& host_path, uint64_t device, uint64_t inode) {
-  if (!g_protected.set) return false;
-  if (inode != 0 &&
-      std::any_of(g_protected.identities.begin(), g_protected.identities.end(),
-                  [&](const auto& identity) { return identity == std::make_pair(device, inode); })) {
-    return true;
-  }
-  return host_path == g_protected.host_path ||
-         (kHostNamesIgnoreCase && SameIgnoringCase(host_path, g_protected.host_path));
+// The log under its own name (in any spelling where the host ignores case),
+// and the log's file under whatever name.
+bool IsLogName(const std::string& host_path) {
+  return g_protected.set && (host_path == g_protected.host_path ||
+                             (kHostNamesIgnoreCase && SameIgnoringCase(host_path, g_protected.host_path)));
+}
+bool IsLogFile(uint64_t device, uint64_t inode) {
+  return std::any_of(g_protected.identities.begin(), g_protected.identities.end(),
+                     [&](const auto& identity) { return identity == std::make_pair(device, inode); });
 }
 
 // Whether the file is the run's other output: opened under another name that
@@ -114,7 +113,6 @@ void StartOutput(OutputFile& file, std::string_view dos_path) {
   if (host_path != file.host_path) file.opened = false;
   file.name = std::string(dos_path);
   file.host_path = host_path;
-  file.pending.clear();
 }
 
 // Opens an output named by StartOutput and refuses whatever is not the run's
@@ -129,7 +127,7 @@ void OpenOutput(OutputFile& file, OsOpen how) {
   }
   // The log's own name is refused before anything is opened: where the log
   // is missing (its name is that of the debug log) no empty file is left.
-  if (IsLog(file.host_path, 0, 0)) Fatal(kDosAccessDenied, Place(action, file.name));
+  if (IsLogName(file.host_path)) Fatal(kDosAccessDenied, Place(action, file.name));
   int error = 0;
   file.handle = OsOpenFile(file.host_path, how, &error);
   if (file.handle < 0) {
@@ -143,7 +141,7 @@ void OpenOutput(OutputFile& file, OsOpen how) {
   }
   uint64_t device = 0, inode = 0;
   bool known = OsHandleIdentity(file.handle, &device, &inode) && inode != 0;
-  bool refused = IsLog(file.host_path, device, inode) ||
+  bool refused = (known && IsLogFile(device, inode)) ||
                  (file.opened && (!known || device != file.device || inode != file.inode)) ||
                  (known && IsOtherOutput(file.host_path, device, inode));
   if (refused) {
@@ -159,15 +157,6 @@ void OpenOutput(OutputFile& file, OsOpen how) {
   if (how == OsOpen::kCreate && !OsEmptyFile(file.handle, &error)) {
     Fatal(DosErrorOfWrite(error), Place(action, file.name));
   }
-}
-
-void Flush(OutputFile& file) {
-  if (file.pending.empty()) return;
-  int error = 0;
-  if (!OsWriteAll(file.handle, file.pending.data(), file.pending.size(), &error)) {
-    Fatal(DosErrorOfWrite(error), Place("writing", file.name));
-  }
-  file.pending.clear();
 }
 
 }  // namespace
@@ -340,27 +329,23 @@ void AppendOutput(OutputFile& file, std::string_view dos_path) {
 
 void SyncOutput(OutputFile& file) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
-  Flush(file);
   int error = 0;
   if (!OsSync(file.handle, &error)) Fatal(DosErrorOfWrite(error), Place("writing", file.name));
-}
-
-void WriteOutput(OutputFile& file, std::string_view bytes) {
-  if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
-  file.pending.append(bytes);
 }
 
 // Each line goes to the host as it is written, in one write, so that a failed
 // write stops the run at that line.
 void WriteOutputLine(OutputFile& file, std::string_view bytes) {
-  WriteOutput(file, bytes);
-  WriteOutput(file, "\r\n");
-  Flush(file);
+  if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
+  file.line.assign(bytes).append("\r\n");
+  int error = 0;
+  if (!OsWriteAll(file.handle, file.line.data(), file.line.size(), &error)) {
+    Fatal(DosErrorOfWrite(error), Place("writing", file.name));
+  }
 }
 
 void CloseOutput(OutputFile& file) {
   if (file.handle < 0) return;
-  Flush(file);
   int error = 0;
   int handle = file.handle;
   file.handle = -1;

@@ -70,7 +70,7 @@ struct OutputFile {
   int handle = -1;
   std::string name;       // the DOS name, for messages
   std::string host_path;  // where it was found or created, for reopening
-  std::string pending;    // the line being written, not yet handed to the host
+  std::string line;       // the line being written with its line end
   bool opened = false;    // device and inode of the file first opened under the name
   uint64_t device = 0;
   uint64_t inode = 0;
@@ -86,7 +86,6 @@ void CommitOutput(OutputFile& file);
 void ReopenForAppend(OutputFile& file);
 // Everything written so far is on the device (once, before a run ends).
 void SyncOutput(OutputFile& file);
-void WriteOutput(OutputFile& file, std::string_view bytes);
 // The bytes and CR LF, the line end of every file the program writes.
 void WriteOutputLine(OutputFile& file, std::string_view bytes);
 void CloseOutput(OutputFile& file);
