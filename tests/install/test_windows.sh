@@ -60,9 +60,11 @@ done
 
 # Each case runs in a folder on drive C:, the current drive, as a nightly job's folder would be:
 # then C:FIDO\T-MAIL.LOG is relative to the current folder, as on DOS, and C:\FIDO\T-MAIL.LOG is
-# C:'s root folder.
+# C:'s root folder, which must not hold one: the nightly job's C:\FIDO of a run before is removed.
 export TMPDIR="$WINEPREFIX/drive_c/vornex-e2e"
 mkdir -p "$TMPDIR"
+fido="$WINEPREFIX/drive_c/FIDO"
+rm -rf "$fido" || exit 2
 
 # Why a case cannot run on Windows, or nothing when it can.
 not_for_windows() {
@@ -107,8 +109,7 @@ done
 # The zip as an operator unpacks it into C:\FIDO\VORNEX, and its NIGHTLY.CMD run the way the Task
 # Scheduler runs it, through cmd, after midnight: a day with activity, an empty day, a missing log.
 # Each problem adds one line to VORNEX.ERR, with no blank before its CR LF.
-fido="$WINEPREFIX/drive_c/FIDO"
-rm -rf "$fido" && mkdir -p "$fido" || exit 2
+mkdir -p "$fido" || exit 2
 zip=$(find "$build" -maxdepth 1 -name 'vornex-*-win64.zip' | head -n 1)
 nightly_check() {  # nightly_check WHAT COMMAND...
   local what=$1
