@@ -303,5 +303,37 @@ TEST_F(ReaderPathsTest, HandMadeEdgesReadAsLineByLine) {
   }
 }
 
+// A terminal call that begins and ends within a few lines, at every place
+// in a block: the text that ends it, a line of the day and a code 26 can
+// stand in the same block as the line that began it, or in the next one.
+TEST_F(ReaderPathsTest, TerminalCallTextsCloseTogetherAtEveryPlace) {
+  auto line = [](const std::string& day, const std::string& message) {
+    return day + " 10:15:00 " + message + "\r\n";
+  };
+  std::string filler;
+  for (int i = 0; i < 40; ++i) filler += line("11/03", "Waiting for calls " + std::to_string(i));
+  // clang-format off
+  const struct {
+    const char* name;
+    std::string middle;
+  } cases[] = {
+      {"start, end", line("11/03", "Human caller.") + line("11/03", "Returned to T-Mail")},
+      {"start, end in a short line", line("11/03", "Human caller.") + "T-Mail\r\n" + line("11/03", "Returned to T-Mail")},
+      {"start, a line of the day", line("11/03", "Human caller.") + line("10/03", "Returned to T-Mail")},
+      {"start, start again, end", line("11/03", "Human caller.") + line("11/03", "Hu Human caller.") + line("11/03", "Returned to T-Mail")},
+      {"start with a bare LF, end", "11/03 10:15:00 Human caller.\n11/03 10:15:00 Returned to T-Mail\r"},
+      {"start, code 26", line("11/03", "Human caller.") + "\x1A" + line("11/03", "Returned to T-Mail")},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+      std::string log = std::string(shift, 'z') + "\r\n" + filler + c.middle + filler;
+      ExpectSameAsPlain(log, "10/03", kWholeFeeds);
+      ExpectSameAsPlain(log, "12/03", kWholeFeeds);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vornex

@@ -5,6 +5,9 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -30,8 +33,45 @@ int OpenRetrying(const std::string& host_path, int flags) {
   return handle;
 }
 
+// What the checks of an opened output need to know of it. On Linux its times
+// are not asked for: once they have been, the next write must give the file
+// new ones, which writes its inode, and an output is asked about at every
+// opening (each commit of the report, each debug entry).
+struct HandleFacts {
+  bool plain_single = false;  // a regular file with one link
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+bool AskHandle(int handle, HandleFacts* facts) {
+#if defined(__linux__) && defined(STATX_TYPE)
+  struct statx asked {};
+  if (statx(handle, "", AT_EMPTY_PATH, STATX_TYPE | STATX_NLINK | STATX_INO, &asked) == 0) {
+    facts->plain_single = S_ISREG(asked.stx_mode) && asked.stx_nlink == 1;
+    facts->device = static_cast<uint64_t>(makedev(asked.stx_dev_major, asked.stx_dev_minor));
+    facts->inode = asked.stx_ino;
+    return true;
+  }
+  // A kernel or sandbox without statx: fstat tells the same (and the failure).
+#endif
+  struct stat info {};
+  if (fstat(handle, &info) != 0) return false;
+  facts->plain_single = S_ISREG(info.st_mode) && info.st_nlink == 1;
+  facts->device = static_cast<uint64_t>(info.st_dev);
+  facts->inode = static_cast<uint64_t>(info.st_ino);
+  return true;
+}
+
+// The facts of the output opened last, while it is open: its checks and the
+// caller's question of which file it is take one call.
+struct {
+  int handle = -1;
+  HandleFacts facts;
+} g_last_output;
+
 // Opened without following a link and without waiting for the reader of a
-// FIFO; whatever is not a plain file with this one name is then refused.
+// FIFO; whatever is not a plain file with this one name is then refused. On
+// a plain file O_NONBLOCK changes nothing, so it stays set.
 int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
   int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (how == OsOpen::kCreate ? O_CREAT : O_APPEND);
   int handle = OpenRetrying(host_path, flags);
@@ -45,14 +85,14 @@ int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
     *error = refused ? EACCES : failure;
     return -1;
   }
-  // The status flags are known: one call sets them without O_NONBLOCK.
-  struct stat info {};
-  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
-      fcntl(handle, F_SETFL, how == OsOpen::kCreate ? 0 : O_APPEND) != 0) {
+  HandleFacts facts;
+  if (!AskHandle(handle, &facts) || !facts.plain_single) {
     ::close(handle);
     *error = EACCES;
     return -1;
   }
+  g_last_output.handle = handle;
+  g_last_output.facts = facts;
   return handle;
 }
 
@@ -67,6 +107,7 @@ int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
     *error = errno;
     return -1;
   }
+  if (handle == g_last_output.handle) g_last_output.handle = -1;
   fcntl(handle, F_SETFL, 0);
   return handle;
 }
@@ -82,10 +123,14 @@ bool OsEmptyFile(int handle, int* error) {
 }
 
 bool OsHandleIdentity(int handle, uint64_t* device, uint64_t* inode) {
-  struct stat info {};
-  if (fstat(handle, &info) != 0) return false;
-  *device = static_cast<uint64_t>(info.st_dev);
-  *inode = static_cast<uint64_t>(info.st_ino);
+  HandleFacts facts;
+  if (handle == g_last_output.handle) {
+    facts = g_last_output.facts;
+  } else if (!AskHandle(handle, &facts)) {
+    return false;
+  }
+  *device = facts.device;
+  *inode = facts.inode;
   return true;
 }
 
@@ -167,6 +212,7 @@ long OsWrite(int handle, const char* bytes, std::size_t count, int* error) {
 }
 
 bool OsClose(int handle, int* error) {
+  if (handle == g_last_output.handle) g_last_output.handle = -1;
   if (::close(handle) != 0 && errno != EINTR) {
     *error = LastHostError();
     return false;
