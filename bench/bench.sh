@@ -137,6 +137,10 @@ median() {  # name column (1 time, 2 memory)
 }
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+# Pages of files that the kernel had let go of and read again from disk: a
+# machine that pages out memory it sees as unused (a proactive reclaim) makes
+# a run after a pause read part of the log again; this shows how much.
+refaults() { awk '$1 == "workingset_refault_file" { print $2; f = 1 } END { if (!f) print 0 }' /proc/vmstat 2>/dev/null || echo 0; }
 load_before=$(load)
 make_log big "$size"
 make_log small 1M
@@ -154,7 +158,9 @@ done
 
 round  # warm-up: the page cache holds the logs from here on
 rm -f "$times"/{wc,floor_read,floor_mmap,all,debug,small}
+refaults_before=$(refaults)
 for ((i = 0; i < runs; i++)); do round; done
+refaults_rounds=$(( $(refaults) - refaults_before ))
 
 # The reader alone over the log on each of its ways, after a check that each
 # reads it as the line-at-a-time reading does (the lines of the day, the
@@ -175,6 +181,7 @@ fi
 # in turns, after a warm-up of each.
 per_gib() { awk -v us="$1" -v bytes="$2" 'BEGIN { printf "%.3f", us / 1e6 / (bytes / 1073741824) }'; }
 table=()
+refaults_before=$(refaults)
 for s in $sizes; do
   dir=big
   if [ "$s" != "$size" ]; then
@@ -189,6 +196,7 @@ for s in $sizes; do
   bytes=$(stat -c %s "$data/$dir/T-MAIL.LOG")
   table+=("$s $bytes $(median "table_pm_$s" 1) $(median "table_floor_$s" 1) $(median "table_pm_$s" 2)")
 done
+refaults_table=$(( $(refaults) - refaults_before ))
 load_after=$(load)
 
 wc_us=$(median wc 1)
@@ -213,6 +221,8 @@ echo
 echo "Log: $(stat -c %s "$data/big/T-MAIL.LOG") bytes, $(cat "$data/big/count") lines (seed $seed), day $day;" \
   "medians of $runs runs each after a warm-up"
 echo "Machine load (1, 5, 15 min): $load_before before, $load_after after"
+echo "Pages read again from disk: $refaults_rounds during the timed runs, $refaults_table during the table" \
+  "(of $(( $(stat -c %s "$data/big/T-MAIL.LOG") / 4096 )) in this log)"
 line() {  # name microseconds peak_kb
   printf '  %-28s %8s s  %5s x wc -l  %5s x floor  %s peak\n' "$1" "$(seconds "$2")" "$(over "$2" "$wc_us")" \
     "$(over "$2" "$floor_us")" "$(mib "$3")"
