@@ -178,7 +178,10 @@ if [ -x "$perftest" ]; then
 fi
 
 # The time per GiB over logs of each size: vornex-pm and the floor by mmap
-# in turns, after a warm-up of each.
+# in turns, after a warm-up of each. Both map the log with sequential advice,
+# which leaves its pages looking unused to a machine that pages out such
+# memory; so each run is preceded by a plain read of the log (not timed), as
+# the runs above are by wc -l and the floor's reads.
 per_gib() { awk -v us="$1" -v bytes="$2" 'BEGIN { printf "%.3f", us / 1e6 / (bytes / 1073741824) }'; }
 table=()
 refaults_before=$(refaults)
@@ -189,7 +192,9 @@ for s in $sizes; do
     make_log "$dir" "$s" bare
   fi
   for ((i = -1; i < runs; i++)); do
+    cat "$data/$dir/T-MAIL.LOG" > /dev/null
     run "table_pm_$s" "$data/$dir" 0 "$pm" "-T$(cat "$data/$dir/day")" T-MAIL.LOG
+    cat "$data/$dir/T-MAIL.LOG" > /dev/null
     run "table_floor_$s" "$data/$dir" 0 "$floor" T-MAIL.LOG mmap
     if ((i < 0)); then rm -f "$times/table_pm_$s" "$times/table_floor_$s"; fi
   done
