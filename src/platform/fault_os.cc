@@ -41,12 +41,12 @@ bool Fails(OsOperation operation, const std::string& path, const char* bytes, st
 
 void MarkFailed() { g_fault.trace.back().failed = true; }
 
-int OpenFile(const std::string& host_path, OsOpen how, int* error) {
+int OpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
   OsOperation operation = how == OsOpen::kRead     ? OsOperation::kOpen
                           : how == OsOpen::kCreate ? OsOperation::kCreate
                                                    : OsOperation::kAppend;
   if (Fails(operation, host_path, nullptr, 0, error)) return -1;
-  int handle = g_fault.below->open_file(host_path, how, error);
+  int handle = g_fault.below->open_file(host_path, how, id, error);
   if (handle < 0) MarkFailed();
   if (handle >= 0 && static_cast<std::size_t>(handle) < g_fault.handle_paths.size())
     g_fault.handle_paths[static_cast<std::size_t>(handle)] = host_path;

@@ -129,7 +129,8 @@ void OpenOutput(OutputFile& file, OsOpen how) {
   // is missing (its name is that of the debug log) no empty file is left.
   if (IsLogName(file.host_path)) Fatal(kDosAccessDenied, Place(action, file.name));
   int error = 0;
-  file.handle = OsOpenFile(file.host_path, how, &error);
+  OsFileId id;
+  file.handle = OsOpenFile(file.host_path, how, &id, &error);
   if (file.handle < 0) {
     uint16_t code = DosErrorOfOpen(error, true);
     std::size_t slash = file.host_path.find_last_of("/\\");
@@ -139,8 +140,8 @@ void OpenOutput(OutputFile& file, OsOpen how) {
     }
     Fatal(code, Place(action, file.name));
   }
-  uint64_t device = 0, inode = 0;
-  bool known = OsHandleIdentity(file.handle, &device, &inode) && inode != 0;
+  const uint64_t device = id.device, inode = id.inode;
+  const bool known = inode != 0;
   bool refused = (known && IsLogFile(device, inode)) ||
                  (file.opened && (!known || device != file.device || inode != file.inode)) ||
                  (known && IsOtherOutput(file.host_path, device, inode));
@@ -188,7 +189,7 @@ bool OpenInput(InputFile& file, std::string_view dos_path) {
   file.name = std::string(dos_path);
   std::string host_path = MapDosPath(dos_path);
   int error = 0;
-  file.handle = OsOpenFile(host_path, OsOpen::kRead, &error);
+  file.handle = OsOpenFile(host_path, OsOpen::kRead, nullptr, &error);
   if (file.handle < 0) return false;
   if (OsIsDirectoryHandle(file.handle)) {
     OsClose(file.handle, &error);

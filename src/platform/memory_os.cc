@@ -77,7 +77,9 @@ MemoryHandle* Handle(int handle) {
   return h.open ? &h : nullptr;
 }
 
-int OpenFile(const std::string& host_path, OsOpen how, int* error) {
+bool FileIdentity(const std::string& host_path, uint64_t* device, uint64_t* inode);
+
+int OpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
   std::string path = Canonical(host_path);
   bool folder = IsFolder(path);
   if (!folder && !IsFile(path)) {
@@ -101,6 +103,7 @@ int OpenFile(const std::string& host_path, OsOpen how, int* error) {
       g_memory.identity[path] = g_memory.next_identity++;
       g_memory.files[path];
     }
+    if (how != OsOpen::kRead && id != nullptr) FileIdentity(path, &id->device, &id->inode);
     return kFirstHandle + static_cast<int>(i);
   }
   *error = kDosTooManyOpenFiles;

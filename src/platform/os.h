@@ -26,6 +26,13 @@ inline constexpr bool kHostNamesIgnoreCase = false;
 enum class OsOpen { kRead, kCreate, kAppend };
 enum class OsEntry { kMissing, kFile, kDirectory };
 
+// Which file a handle is: device and inode (on Windows volume and file
+// index); an inode of 0 where the backend cannot tell.
+struct OsFileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
 // A handle, or -1 with *error set to the backend's error code (on the host
 // errno on POSIX, the system error code on Windows).
 //
@@ -35,8 +42,9 @@ enum class OsEntry { kMissing, kFile, kDirectory };
 // so are a directory and a file with more than one hard link. A refusal is
 // the host's "access denied" (EACCES, ERROR_ACCESS_DENIED). kCreate creates a
 // missing file but leaves the bytes of an existing one: OsEmptyFile empties
-// it once the caller has made sure which file it got.
-int OsOpenFile(const std::string& host_path, OsOpen how, int* error);
+// it once the caller has made sure which file it got, which *id tells (the
+// checks have the facts at hand). kRead leaves *id alone; id may be null.
+int OsOpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error);
 bool OsEmptyFile(int handle, int* error);
 // Identity (device and inode) of an open file.
 bool OsHandleIdentity(int handle, uint64_t* device, uint64_t* inode);
@@ -101,7 +109,7 @@ uint16_t DosErrorOfWrite(int error);
 
 // The seam: one function for each call above.
 struct OsBackend {
-  int (*open_file)(const std::string& host_path, OsOpen how, int* error);
+  int (*open_file)(const std::string& host_path, OsOpen how, OsFileId* id, int* error);
   bool (*is_directory_handle)(int handle);
   long (*read)(int handle, char* into, std::size_t capacity, int* error);
   bool (*write_all)(int handle, const char* bytes, std::size_t count, int* error);

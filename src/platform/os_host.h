@@ -7,7 +7,7 @@
 
 namespace vornex::host {
 
-int OsOpenFile(const std::string& host_path, OsOpen how, int* error);
+int OsOpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error);
 bool OsIsDirectoryHandle(int handle);
 long OsRead(int handle, char* into, std::size_t capacity, int* error);
 // Some of the bytes, at least one; -1, or 0 for a full disk, with *error set.

@@ -62,17 +62,10 @@ bool AskHandle(int handle, HandleFacts* facts) {
   return true;
 }
 
-// The facts of the output opened last, while it is open: its checks and the
-// caller's question of which file it is take one call.
-struct {
-  int handle = -1;
-  HandleFacts facts;
-} g_last_output;
-
 // Opened without following a link and without waiting for the reader of a
 // FIFO; whatever is not a plain file with this one name is then refused. On
 // a plain file O_NONBLOCK changes nothing, so it stays set.
-int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
+int OpenOutputFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
   int flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (how == OsOpen::kCreate ? O_CREAT : O_APPEND);
   int handle = OpenRetrying(host_path, flags);
   if (handle < 0) {
@@ -91,15 +84,14 @@ int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
     *error = EACCES;
     return -1;
   }
-  g_last_output.handle = handle;
-  g_last_output.facts = facts;
+  if (id != nullptr) *id = OsFileId{facts.device, facts.inode};
   return handle;
 }
 
 }  // namespace
 
-int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
-  if (how != OsOpen::kRead) return OpenOutputFile(host_path, how, error);
+int OsOpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
+  if (how != OsOpen::kRead) return OpenOutputFile(host_path, how, id, error);
   // Not blocking while it opens: a FIFO named like the log opens at once
   // (and reads as empty without a writer) instead of waiting for one.
   int handle = OpenRetrying(host_path, O_RDONLY | O_NONBLOCK);
@@ -107,7 +99,6 @@ int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
     *error = errno;
     return -1;
   }
-  if (handle == g_last_output.handle) g_last_output.handle = -1;
   fcntl(handle, F_SETFL, 0);
   return handle;
 }
@@ -124,11 +115,7 @@ bool OsEmptyFile(int handle, int* error) {
 
 bool OsHandleIdentity(int handle, uint64_t* device, uint64_t* inode) {
   HandleFacts facts;
-  if (handle == g_last_output.handle) {
-    facts = g_last_output.facts;
-  } else if (!AskHandle(handle, &facts)) {
-    return false;
-  }
+  if (!AskHandle(handle, &facts)) return false;
   *device = facts.device;
   *inode = facts.inode;
   return true;
@@ -212,7 +199,6 @@ long OsWrite(int handle, const char* bytes, std::size_t count, int* error) {
 }
 
 bool OsClose(int handle, int* error) {
-  if (handle == g_last_output.handle) g_last_output.handle = -1;
   if (::close(handle) != 0 && errno != EINTR) {
     *error = LastHostError();
     return false;

@@ -56,8 +56,8 @@ std::vector<int> OsOpenHandles() {
   return std::vector<int>(g_open.begin(), g_open.begin() + static_cast<long>(g_open_count));
 }
 
-int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
-  int handle = g_backend->open_file(host_path, how, error);
+int OsOpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
+  int handle = g_backend->open_file(host_path, how, id, error);
   Track(handle);
   return handle;
 }

@@ -57,15 +57,14 @@ unsigned NativeCount(std::size_t count) {
 }
 
 // Only a plain file with one name: not a link or junction (opened as itself,
-// never followed), not a directory, not a device or pipe.
-bool IsPlainSingleFile(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info{};
+// never followed), not a directory, not a device or pipe. info is the file's.
+bool IsPlainSingleFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
   if (GetFileType(file) != FILE_TYPE_DISK || GetFileInformationByHandle(file, &info) == 0) return false;
   return (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
          info.nNumberOfLinks == 1;
 }
 
-int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
+int OpenOutputFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
   HANDLE file =
       CreateFileA(host_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, how == OsOpen::kCreate ? OPEN_ALWAYS : OPEN_EXISTING,
@@ -74,7 +73,8 @@ int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
     *error = static_cast<int>(GetLastError());
     return -1;
   }
-  if (!IsPlainSingleFile(file)) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!IsPlainSingleFile(file, info)) {
     CloseHandle(file);
     *error = ERROR_ACCESS_DENIED;
     return -1;
@@ -84,14 +84,17 @@ int OpenOutputFile(const std::string& host_path, OsOpen how, int* error) {
   if (handle < 0) {
     CloseHandle(file);
     *error = ERROR_TOO_MANY_OPEN_FILES;
+  } else if (id != nullptr) {
+    *id = OsFileId{info.dwVolumeSerialNumber,
+                   (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   }
   return handle;
 }
 
 }  // namespace
 
-int OsOpenFile(const std::string& host_path, OsOpen how, int* error) {
-  if (how != OsOpen::kRead) return OpenOutputFile(host_path, how, error);
+int OsOpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
+  if (how != OsOpen::kRead) return OpenOutputFile(host_path, how, id, error);
   ClearHostError();
   int handle = NativeOpen(host_path.c_str(), O_RDONLY);
   if (handle < 0) *error = LastHostError();
