@@ -80,18 +80,22 @@ uint32_t Generator::PickConnect(const Link& l) {
   return l.fastest + rng_.Below(3);
 }
 
+void Generator::Dial(const Link& l) {
+  Begin();
+  Put("\xFE Outgoing call: ");
+  Put(l.address);
+  End();
+  Begin();
+  Put("Dialing ");
+  Put(l.phone);
+  End();
+}
+
 void Generator::CallStart(const Link& l, bool incoming, uint32_t connect) {
   if (incoming) {
     IncomingCall(static_cast<int>(connect));
   } else {
-    Begin();
-    Put("\xFE Outgoing call: ");
-    Put(l.address);
-    End();
-    Begin();
-    Put("Dialing ");
-    Put(l.phone);
-    End();
+    Dial(l);
     Line(kConnects[connect].text);
   }
 }
@@ -262,14 +266,7 @@ void Generator::Akas(const Link& l) {
 }
 
 void Generator::FailedCall(const Link& l) {
-  Begin();
-  Put("\xFE Outgoing call: ");
-  Put(l.address);
-  End();
-  Begin();
-  Put("Dialing ");
-  Put(l.phone);
-  End();
+  Dial(l);
   uint32_t r = rng_.Below(10);
   if (r < 5) {
     Line("NO CARRIER");

@@ -69,6 +69,8 @@ class Generator {
   void Startup();
   void Idle();
   uint32_t PickConnect(const Link& l);
+  // The outgoing call's two lines: the address called and the number dialled.
+  void Dial(const Link& l);
   void CallStart(const Link& l, bool incoming, uint32_t connect);
   void Transfer(bool hydra, bool receive, uint32_t size, uint32_t cps, uint32_t connect,
                 uint32_t& seconds);

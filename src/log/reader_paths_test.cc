@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "log/log_test_support.h"
 #include "log/plain_reader_test_support.h"
 #include "log/reader.h"
 #include "trace/debug_log.h"
@@ -29,14 +30,14 @@ using namespace plain;  // NOLINT: the reference the tests hold the reader again
 
 // The log served from memory in chunks of the sizes given in turn (0: as
 // much as asked for).
-struct MemoryLog {
+struct FedLog {
   const std::string* bytes;
   std::vector<std::size_t> chunks;
   std::size_t at = 0, turn = 0;
 };
 
 std::size_t Serve(void* context, char* into, std::size_t capacity) {
-  MemoryLog& m = *static_cast<MemoryLog*>(context);
+  FedLog& m = *static_cast<FedLog*>(context);
   std::size_t n = std::min(capacity, m.bytes->size() - m.at);
   if (!m.chunks.empty()) {
     std::size_t chunk = m.chunks[m.turn++ % m.chunks.size()];
@@ -50,7 +51,7 @@ std::size_t Serve(void* context, char* into, std::size_t capacity) {
 // The log lent in place, up to `view` bytes at a time and only before
 // view_until; after that Read serves the rest.
 struct LentLog {
-  MemoryLog memory;
+  FedLog memory;
   std::size_t view_until;
 };
 
@@ -84,7 +85,7 @@ struct Feed {
 Trace FastRun(const std::string& log, const std::string& day, int32_t first_count, ScanPath path,
               const Feed& feed) {
   Trace run;
-  LentLog lent{MemoryLog{&log, feed.chunks}, feed.view_until};
+  LentLog lent{FedLog{&log, feed.chunks}, feed.view_until};
   LogReader reader;
   if (feed.view != 0) {
     StartReader(reader, LogSource{ServeLent, &lent, Lend}, feed.buffer);
@@ -123,38 +124,16 @@ const char* PathName(ScanPath p) {
   return p == ScanPath::kPortable ? "portable" : p == ScanPath::kSse2 ? "SSE2" : "AVX2";
 }
 
-// The debug log in a directory of its own: the end-of-file entry is the one
-// the reader writes.
-class ReaderPathsTest : public ::testing::Test {
+// The debug log in a folder of its own: the end-of-file entry is the one the
+// reader writes.
+class ReaderPathsTest : public DebugFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vornex_paths_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override {
-    CloseDebugLog();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::vector<std::string> DebugEntries(const std::function<void()>& read) {
-    CloseDebugLog();
-    std::filesystem::remove(dir_ + "VORNEX.DBG");
-    RunDate date;
-    OpenDebugLog(Text(dir_), false, "10/03", date);
+  // The debug entries that a reading writes.
+  std::vector<std::string> DebugEntriesOf(const std::function<void()>& read) {
+    StartDebugLog();
     read();
     CloseDebugLog();
-    std::ifstream in(dir_ + "VORNEX.DBG", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> entries;
-    std::size_t at = all.find("\r\n\r\n");  // after the header and its empty line
-    if (at == std::string::npos) return {"no header"};
-    for (at += 4; at < all.size();) {
-      std::size_t end = all.find("\r\n", at);
-      entries.push_back(all.substr(at, end - at));
-      at = end + 2;
-    }
-    return entries;
+    return DebugEntries();
   }
 
   // Every path and feed against the plain reader.
@@ -168,7 +147,7 @@ class ReaderPathsTest : public ::testing::Test {
                      std::to_string(feed.view));
         Trace got;
         std::vector<std::string> debug =
-            DebugEntries([&] { got = FastRun(log, day, first_count, path, feed); });
+            DebugEntriesOf([&] { got = FastRun(log, day, first_count, path, feed); });
         for (std::size_t i = 0; i < want.seen.size() && i < got.seen.size(); ++i) {
           ASSERT_EQ(got.seen[i], want.seen[i]) << "day " << day << ", event " << i;
         }
@@ -178,8 +157,6 @@ class ReaderPathsTest : public ::testing::Test {
       }
     }
   }
-
-  std::string dir_;
 };
 
 const std::vector<Feed> kWholeFeeds = {{std::size_t{1} << 18, {}}, {1536, {}}, {1536, {}, 700}};
