@@ -16,6 +16,7 @@
 #include "fields/run_date.h"
 #include "gtest/gtest.h"
 #include "log/reader.h"
+#include "platform/files.h"
 #include "trace/debug_log.h"
 
 namespace vornex {
@@ -49,15 +50,17 @@ class DebugFolderTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "vornex_log_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
+    LockFolder(dir_ + "T-MAIL.LOG");
   }
   void TearDown() override {
-    CloseDebugLog();
+    FinishDebugLog();
+    UnlockFolder();
     std::filesystem::remove_all(dir_);
   }
 
   // A debug log started afresh in the folder, for the day 10/03.
   void StartDebugLog() {
-    CloseDebugLog();
+    FinishDebugLog();
     std::filesystem::remove(dir_ + "VORNEX.DBG");
     RunDate date;
     OpenDebugLog(Text(dir_), false, "10/03", date);

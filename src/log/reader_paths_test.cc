@@ -132,7 +132,7 @@ class ReaderPathsTest : public DebugFolderTest {
   std::vector<std::string> DebugEntriesOf(const std::function<void()>& read) {
     StartDebugLog();
     read();
-    CloseDebugLog();
+    FinishDebugLog();
     return DebugEntries();
   }
 

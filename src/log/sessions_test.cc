@@ -84,7 +84,7 @@ SessionList BuildDay(const std::string& bytes, const char* target_date) {
 class SessionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CloseDebugLog();
+    FinishDebugLog();
     HeapReset();
   }
   void TearDown() override { HeapReset(); }

@@ -52,9 +52,6 @@ Text DayAndMonth(uint16_t day, uint16_t month) {
 std::size_t ReadLogFile(void* context, char* into, std::size_t capacity) {
   return ReadInput(*static_cast<InputFile*>(context), into, capacity);
 }
-const char* ViewLogFile(void* context, uint64_t offset, std::size_t want, std::size_t* size) {
-  return ViewInput(*static_cast<InputFile*>(context), offset, want, size);
-}
 
 // Console line 7, rewritten in place. A year of log shows it about a million
 // times, so it is put together in a plain array from the back, the count two
@@ -244,7 +241,7 @@ constexpr Section kSections[] = {
 // builder; the sessions end up in the list.
 void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions, int32_t& line_count) {
   LogReader reader;
-  StartReader(reader, LogSource{ReadLogFile, &log_file, ViewLogFile});
+  StartReader(reader, LogSource{ReadLogFile, &log_file, nullptr});
   SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
   SessionBuilder builder;
   EventKind kind = EndOfLog;
@@ -281,7 +278,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
 
   LogPath log = NormaliseLogPath(read.path_given ? read.path.view() : std::string_view());
   ProtectFromWriting(log.LogName);
-  LockFolder(log.LogDir, log.LogName);
+  LockFolder(log.LogName);
 
   RunDate run_date;
   GetSystemDate(run_date.Year, run_date.Month, run_date.Day);

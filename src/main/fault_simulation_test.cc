@@ -92,18 +92,32 @@ bool StartsWith(const std::string& s, const std::string& head) {
   return s.compare(0, head.size(), head) == 0;
 }
 
-std::string Place(const OsCall& call) {
+bool AddsToDebugLog(const SimulatedRun& run) {
+  for (const std::string& argument : run.arguments) {
+    if (argument == "-D+") return true;
+  }
+  return false;
+}
+
+// What the fatal stop names as the place of the failed call.
+std::string Place(const SimulatedRun& run, const OsCall& call) {
+  // A renaming names the fresh file and, as its bytes, the output.
+  const std::string& output = call.operation == OsOperation::kRename ? call.bytes : call.path;
+  const bool opening_for_appending = AddsToDebugLog(run) && output == kDebugLog;
   switch (call.operation) {
+    case OsOperation::kOpen:
+    case OsOperation::kLook:
     case OsOperation::kCreate:
-      return "creating " + call.path;
-    case OsOperation::kAppend:
-      return "opening for appending " + call.path;
+    case OsOperation::kRename:
+      return (opening_for_appending ? "opening for appending " : "creating ") + output;
     case OsOperation::kRead:
       return "reading " + call.path;
     case OsOperation::kWrite:
       return "writing " + call.path;
+    case OsOperation::kSync:
+      return call.path.empty() ? std::string("writing the folder of ") + kLog : "writing " + call.path;
     case OsOperation::kClose:
-      return "closing " + call.path;
+      return call.path.empty() ? std::string("writing the folder of ") + kLog : "closing " + call.path;
     case OsOperation::kAllocate:
       return "allocating heap memory";
     default:
@@ -112,14 +126,30 @@ std::string Place(const OsCall& call) {
 }
 
 // The files as the calls before the failing one leave them: each creation
-// empties its file, each write that went through adds its bytes.
+// makes an empty fresh file, which takes the writes to its output until it is
+// renamed over the output's name; a removal takes a fresh file away.
 std::map<std::string, std::string> Replay(std::map<std::string, std::string> files,
                                           const std::vector<OsCall>& trace, std::size_t until) {
+  std::map<std::string, std::string> fresh;  // by output
   for (std::size_t i = 0; i < until; ++i) {
     const OsCall& call = trace[i];
     if (call.failed) continue;
-    if (call.operation == OsOperation::kCreate) files[call.path].clear();
-    if (call.operation == OsOperation::kWrite) files[call.path] += call.bytes;
+    switch (call.operation) {
+      case OsOperation::kCreate:
+        fresh[call.path] = call.bytes;
+        files[call.bytes].clear();
+        break;
+      case OsOperation::kWrite:
+        files[fresh.count(call.path) != 0 ? fresh[call.path] : call.path] += call.bytes;
+        break;
+      case OsOperation::kRename:
+        files[call.bytes] = files[call.path];
+        files.erase(call.path);
+        fresh.erase(call.bytes);
+        break;
+      default:
+        break;
+    }
   }
   return files;
 }
@@ -133,27 +163,23 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
   const OsCall& failed = trace[at];
   ASSERT_EQ(failed.operation, fault.operation);
 
-  // The tested opening of an input: a missing file to the program, no stop.
-  if (fault.operation == OsOperation::kOpen) {
+  // The tested opening of the log: a missing file to the program, no stop.
+  if (fault.operation == OsOperation::kOpen && failed.path == kLog) {
     ASSERT_FALSE(got.fatal) << got.console;
-    if (failed.path == kLog) {
-      EXPECT_EQ(got.status, kExitLogNotFound);
-      EXPECT_NE(got.console.find("Error: Log file not found - T-MAIL.LOG"), std::string::npos);
-    } else {
-      EXPECT_EQ(got.status, reference.status) << failed.path;
-    }
+    EXPECT_EQ(got.status, kExitLogNotFound);
+    EXPECT_NE(got.console.find("Error: Log file not found - T-MAIL.LOG"), std::string::npos);
     EXPECT_EQ(got.files.count(kLog) ? got.files.at(kLog) : "", run.log_present ? ExampleLog() : "");
     return;
   }
 
-  ASSERT_TRUE(got.fatal) << "the run went on after " << Place(failed);
+  ASSERT_TRUE(got.fatal) << "the run went on after " << Place(run, failed);
   EXPECT_EQ(got.status, fault.error);
   // The console: what the run without a fault shows, up to the failure, then
   // the fatal stop's line; a console that failed shows nothing after.
   std::string shown = got.console;
   if (fault.operation != OsOperation::kConsoleWrite) {
     std::string line =
-        "Runtime error " + std::to_string(fault.error) + " at " + Place(failed) + "." + kHostLineEnd;
+        "Runtime error " + std::to_string(fault.error) + " at " + Place(run, failed) + "." + kHostLineEnd;
     ASSERT_TRUE(shown.size() >= line.size() &&
                 shown.compare(shown.size() - line.size(), line.size(), line) == 0)
         << "console ends: " << shown.substr(shown.size() > 200 ? shown.size() - 200 : 0);
@@ -166,17 +192,24 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
   // Nothing is opened for writing or written after the failure.
   for (std::size_t i = at + 1; i < trace.size(); ++i) {
     EXPECT_TRUE(trace[i].operation != OsOperation::kWrite && trace[i].operation != OsOperation::kCreate &&
-                trace[i].operation != OsOperation::kAppend)
-        << Place(trace[i]) << " after the failure";
+                trace[i].operation != OsOperation::kRename)
+        << Place(run, trace[i]) << " after the failure";
   }
-  // The files: the log and every other file untouched; the report and the
-  // debug log hold exactly what was handed over before the failure, the
-  // beginning of what the run without a fault writes.
+  // The files: the log and every other file untouched; no fresh file left;
+  // the report and the debug log hold exactly what was handed over before the
+  // failure, the beginning of what the run without a fault writes, or (a
+  // debug log that was to be added to) what they held before.
   std::map<std::string, std::string> before = Setup(run);
-  EXPECT_EQ(got.files, Replay(before, trace, at));
+  std::map<std::string, std::string> replayed = Replay(before, trace, at);
+  for (auto it = replayed.begin(); it != replayed.end();) {
+    it = StartsWith(it->first, ".vornex-") ? replayed.erase(it) : std::next(it);
+  }
+  EXPECT_EQ(got.files, replayed);
   for (const auto& [path, bytes] : got.files) {
     if (path == kReport || path == kDebugLog) {
-      EXPECT_TRUE(StartsWith(reference.files.at(path), bytes)) << path;
+      EXPECT_TRUE(StartsWith(reference.files.at(path), bytes) ||
+                  (before.count(path) != 0 && before.at(path) == bytes))
+          << path;
     } else {
       EXPECT_EQ(bytes, before.at(path)) << path;
     }
@@ -204,10 +237,11 @@ TEST(FaultSimulationTest, LinesAndConsoleAreHandedOverInTime) {
     bool console_pushed = false;
     for (const OsCall& call : reference.trace) {
       console_pushed = console_pushed || call.operation == OsOperation::kConsoleWrite;
-      if (call.operation == OsOperation::kCreate || call.operation == OsOperation::kAppend) {
-        EXPECT_TRUE(console_pushed) << "the console is still held when " << call.path << " is opened";
+      if (call.operation == OsOperation::kCreate) {
+        EXPECT_TRUE(console_pushed) << "the console is still held when " << call.path << " is made";
       }
-      if (call.operation != OsOperation::kWrite) continue;
+      // The old entries of a debug log that is added to come over as they are.
+      if (call.operation != OsOperation::kWrite || call.bytes == kOldDebugLog) continue;
       EXPECT_TRUE(call.bytes.size() >= 2 && call.bytes.find("\r\n") == call.bytes.size() - 2)
           << call.path << ": " << call.bytes.size() << " bytes in one write";
     }

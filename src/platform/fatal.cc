@@ -15,6 +15,7 @@ constexpr std::size_t kMessageBytes = 512;
 
 struct FatalState {
   FatalHandler handler = nullptr;
+  void (*cleanup)() = nullptr;
   bool stopping = false;
   uint16_t code = 0;
   char message[kMessageBytes] = {};
@@ -54,6 +55,8 @@ void SetFatalHandler(FatalHandler handler) {
   g_fatal.stopping = false;
 }
 
+void SetFatalCleanup(void (*cleanup)()) { g_fatal.cleanup = cleanup; }
+
 void Fatal(uint16_t code, std::string_view place) {
   // A failing console may itself be what brought us here, and it may fail
   // again while the message goes out: that stops again through here, and
@@ -67,6 +70,8 @@ void Fatal(uint16_t code, std::string_view place) {
     Append(" at ");
     Append(place.substr(0, kMessageBytes - 32));
     Append(".");
+    // First, since the console may fail and stop again.
+    if (g_fatal.cleanup != nullptr) g_fatal.cleanup();
     ConsoleLine(std::string_view(g_fatal.message, g_fatal.length));
     ConsoleFlush();
   }

@@ -33,6 +33,11 @@ enum DosError : uint16_t {
 using FatalHandler = void (*)(uint16_t code, std::string_view message);
 void SetFatalHandler(FatalHandler handler);
 
+// What a fatal stop does after its message and before it leaves: the files
+// layer removes the fresh files that have not reached their names. It must
+// allocate nothing.
+void SetFatalCleanup(void (*cleanup)());
+
 }  // namespace vornex
 
 #endif  // VORNEX_PLATFORM_FATAL_H_

@@ -41,15 +41,16 @@ bool Fails(OsOperation operation, const std::string& path, const char* bytes, st
 
 void MarkFailed() { g_fault.trace.back().failed = true; }
 
-int OpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
-  OsOperation operation = how == OsOpen::kRead     ? OsOperation::kOpen
-                          : how == OsOpen::kCreate ? OsOperation::kCreate
-                                                   : OsOperation::kAppend;
-  if (Fails(operation, host_path, nullptr, 0, error)) return -1;
-  int handle = g_fault.below->open_file(host_path, how, id, error);
-  if (handle < 0) MarkFailed();
+void NoteHandle(int handle, const std::string& path) {
   if (handle >= 0 && static_cast<std::size_t>(handle) < g_fault.handle_paths.size())
-    g_fault.handle_paths[static_cast<std::size_t>(handle)] = host_path;
+    g_fault.handle_paths[static_cast<std::size_t>(handle)] = path;
+}
+
+int OpenFile(const std::string& host_path, int* error) {
+  if (Fails(OsOperation::kOpen, host_path, nullptr, 0, error)) return -1;
+  int handle = g_fault.below->open_file(host_path, error);
+  if (handle < 0) MarkFailed();
+  NoteHandle(handle, host_path);
   return handle;
 }
 
@@ -71,6 +72,13 @@ bool WriteAll(int handle, const char* bytes, std::size_t count, int* error) {
   return ok;
 }
 
+bool Sync(int handle, int* error) {
+  if (Fails(OsOperation::kSync, PathOf(handle), nullptr, 0, error)) return false;
+  bool ok = g_fault.below->sync(handle, error);
+  if (!ok) MarkFailed();
+  return ok;
+}
+
 bool Close(int handle, int* error) {
   if (Fails(OsOperation::kClose, PathOf(handle), nullptr, 0, error)) {
     int ignored = 0;
@@ -82,19 +90,41 @@ bool Close(int handle, int* error) {
   return ok;
 }
 
-int StandardOutput() { return g_fault.below->standard_output(); }
-OsEntry Lookup(const std::string& host_path) { return g_fault.below->lookup(host_path); }
-bool FileIdentity(const std::string& host_path, uint64_t* device, uint64_t* inode) {
-  return g_fault.below->file_identity(host_path, device, inode);
-}
-std::vector<std::string> ListDirectory(const std::string& host_path) {
-  return g_fault.below->list_directory(host_path);
-}
-void LocalDate(uint16_t* year, uint16_t* month, uint16_t* day) {
-  g_fault.below->local_date(year, month, day);
+bool LookAt(int folder, const std::string& name, OsLook* look, int* error) {
+  if (Fails(OsOperation::kLook, name, nullptr, 0, error)) return false;
+  bool ok = g_fault.below->look_at(folder, name, look, error);
+  if (!ok) MarkFailed();
+  return ok;
 }
 
-int64_t Milliseconds() { return g_fault.below->milliseconds(); }
+int CreateFresh(int folder, const std::string& for_name, std::string* name, int* error) {
+  if (Fails(OsOperation::kCreate, for_name, nullptr, 0, error)) return -1;
+  int handle = g_fault.below->create_fresh(folder, for_name, name, error);
+  if (handle < 0) MarkFailed();
+  if (handle >= 0) g_fault.trace.back().bytes = *name;
+  NoteHandle(handle, for_name);
+  return handle;
+}
+
+int OpenAt(int folder, const std::string& name, int* error) {
+  if (Fails(OsOperation::kOpen, name, nullptr, 0, error)) return -1;
+  int handle = g_fault.below->open_at(folder, name, error);
+  if (handle < 0) MarkFailed();
+  NoteHandle(handle, name);
+  return handle;
+}
+
+bool RenameAt(int folder, const std::string& from, const std::string& to, int* error) {
+  if (Fails(OsOperation::kRename, from, to.data(), to.size(), error)) return false;
+  bool ok = g_fault.below->rename_at(folder, from, to, error);
+  if (!ok) MarkFailed();
+  return ok;
+}
+
+bool RemoveAt(int folder, const std::string& name) {
+  g_fault.trace.push_back(OsCall{OsOperation::kRemove, name, std::string(), false, false});
+  return g_fault.below->remove_at(folder, name);
+}
 
 bool HeapGrant(std::size_t bytes) {
   if (Fails(OsOperation::kAllocate, std::string(), nullptr, 0, nullptr)) return false;
@@ -111,32 +141,64 @@ uint16_t ErrorOfWrite(int error) {
   return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->dos_error_of_write(error);
 }
 
-// Emptying a file just created, the identity of a handle, the syncs and the
-// folder's lock go straight through: emptying belongs to the creating, and
-// the rest only follows what has already been done.
-bool EmptyFile(int handle, int* error) { return g_fault.below->empty_file(handle, error); }
-bool HandleIdentity(int handle, uint64_t* device, uint64_t* inode) {
-  return g_fault.below->handle_identity(handle, device, inode);
+// The identities, the folder's opening and lock, the permission bits and the
+// names only follow what has been done, and go straight through (the lock's
+// outcomes are tested on their own).
+bool HandleIdentity(int handle, OsFileId* id) { return g_fault.below->handle_identity(handle, id); }
+bool FileIdentity(const std::string& host_path, OsFileId* id) {
+  return g_fault.below->file_identity(host_path, id);
 }
-bool Sync(int handle, int* error) { return g_fault.below->sync(handle, error); }
-bool NameTaken(const std::string& host_path) { return g_fault.below->name_taken(host_path); }
-int LockFolder(const std::string& host_dir, int* error) { return g_fault.below->lock_folder(host_dir, error); }
-bool SyncFolder(int lock, int* error) { return g_fault.below->sync_folder(lock, error); }
-void UnlockFolder(int lock) { g_fault.below->unlock_folder(lock); }
-const char* MapForReading(int handle, uint64_t offset, std::size_t size) {
-  return g_fault.below->map_for_reading(handle, offset, size);
+int OpenFolder(const std::string& host_dir, int* error) {
+  int handle = g_fault.below->open_folder(host_dir, error);
+  NoteHandle(handle, host_dir);
+  return handle;
 }
-void Unmap(const char* map, std::size_t size) { g_fault.below->unmap(map, size); }
-bool RegularFileSize(int handle, uint64_t* size) { return g_fault.below->regular_file_size(handle, size); }
-bool Seek(int handle, uint64_t offset, int* error) { return g_fault.below->seek(handle, offset, error); }
+OsLock LockFolder(int folder, int* error) { return g_fault.below->lock_folder(folder, error); }
+std::vector<std::string> ListFolder(int folder) { return g_fault.below->list_folder(folder); }
+bool SetPermissions(int handle, uint32_t permissions, int* error) {
+  return g_fault.below->set_permissions(handle, permissions, error);
+}
+OsEntry Lookup(const std::string& host_path) { return g_fault.below->lookup(host_path); }
+std::vector<std::string> ListDirectory(const std::string& host_path) {
+  return g_fault.below->list_directory(host_path);
+}
+int StandardOutput() { return g_fault.below->standard_output(); }
+void LocalDate(uint16_t* year, uint16_t* month, uint16_t* day) {
+  g_fault.below->local_date(year, month, day);
+}
+int64_t Milliseconds() { return g_fault.below->milliseconds(); }
 
-constexpr OsBackend kFault = {
-    OpenFile,    IsDirectoryHandle, Read,          WriteAll,  Close,        StandardOutput,
-    Lookup,      FileIdentity,      ListDirectory, LocalDate, Milliseconds, HeapGrant,
-    ErrorOfOpen, ErrorOfRead,       ErrorOfWrite,  EmptyFile, HandleIdentity, Sync,
-    NameTaken,   LockFolder,        SyncFolder,    UnlockFolder, MapForReading, Unmap,
-    RegularFileSize, Seek,
-};
+OsBackend MakeFault() {
+  OsBackend b;
+  b.open_file = OpenFile;
+  b.is_directory_handle = IsDirectoryHandle;
+  b.read = Read;
+  b.write_all = WriteAll;
+  b.sync = Sync;
+  b.close = Close;
+  b.handle_identity = HandleIdentity;
+  b.file_identity = FileIdentity;
+  b.open_folder = OpenFolder;
+  b.lock_folder = LockFolder;
+  b.list_folder = ListFolder;
+  b.look_at = LookAt;
+  b.create_fresh = CreateFresh;
+  b.open_at = OpenAt;
+  b.set_permissions = SetPermissions;
+  b.rename_at = RenameAt;
+  b.remove_at = RemoveAt;
+  b.lookup = Lookup;
+  b.list_directory = ListDirectory;
+  b.standard_output = StandardOutput;
+  b.local_date = LocalDate;
+  b.milliseconds = Milliseconds;
+  b.heap_grant = HeapGrant;
+  b.dos_error_of_open = ErrorOfOpen;
+  b.dos_error_of_read = ErrorOfRead;
+  b.dos_error_of_write = ErrorOfWrite;
+  return b;
+}
+const OsBackend kFault = MakeFault();
 
 }  // namespace
 

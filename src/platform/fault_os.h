@@ -13,8 +13,24 @@
 
 namespace vornex {
 
-enum class OsOperation : uint8_t { kOpen, kCreate, kAppend, kRead, kWrite, kClose, kConsoleWrite, kAllocate };
-inline constexpr int kOsOperations = 8;
+// kOpen opens a file for reading (the log, an old debug log), kLook looks at
+// what stands at an output's name, kCreate makes a fresh file, kRename puts it
+// at its name, kSync puts a file or the folder on the device. kRemove (of a
+// fresh file, by a fatal stop) is only traced, never failed.
+enum class OsOperation : uint8_t {
+  kOpen,
+  kLook,
+  kCreate,
+  kRename,
+  kRead,
+  kWrite,
+  kSync,
+  kClose,
+  kConsoleWrite,
+  kAllocate,
+  kRemove,
+};
+inline constexpr int kOsOperations = 11;
 
 struct OsFault {
   OsOperation operation = OsOperation::kOpen;
@@ -25,10 +41,11 @@ struct OsFault {
 // One operation that went through the injector.
 struct OsCall {
   OsOperation operation;
-  std::string path;   // the file's host path ("" for the console and the heap)
-  std::string bytes;  // what a write handed over
-  bool failed;        // whether it failed
-  bool injected;      // whether it failed because the fault was injected here
+  std::string path;  // the file's host path or name in its folder ("" for the console and the heap)
+  std::string
+      bytes;      // what a write handed over; the fresh file's name of a creation, the new name of a renaming
+  bool failed;    // whether it failed
+  bool injected;  // whether it failed because the fault was injected here
 };
 
 // The backend that counts and injects over another one, which it passes every

@@ -1,13 +1,18 @@
+// Implementation details: the outputs live in the log's folder, which the run
+// opens once (LockFolder); every output operation works on that handle and
+// the output's name in it. An output is made as a fresh file and renamed over
+// its name, so that no file that already exists is ever opened for writing: a
+// link or hard link planted at the name can only be replaced, never written
+// through. A fresh file that has not reached its name when a fatal stop
+// comes is removed by the stop.
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <utility>
+#include <array>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/fatal.h"
-#include "platform/os.h"
 
 namespace vornex {
 
@@ -21,6 +26,15 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The first name in byte order that differs from part only in case, else part.
+std::string MatchAmong(std::vector<std::string> names, const std::string& part) {
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (SameIgnoringCase(name, part)) return name;
+  }
+  return part;
+}
+
 #ifndef _WIN32
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -32,132 +46,177 @@ std::string Join(const std::string& dir, const std::string& name) {
 // entry in byte order that differs only in case, else part unchanged.
 std::string MatchPart(const std::string& dir, const std::string& part) {
   if (part.empty() || part == "." || part == "..") return part;
-  std::string here = dir.empty() ? std::string(".") : dir;
-  if (OsLookup(Join(dir, part)) != OsEntry::kMissing || kHostNamesIgnoreCase) return part;
-  std::vector<std::string> names = OsListDirectory(here);
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (SameIgnoringCase(name, part)) return name;
-  }
-  return part;
+  if (OsLookup(Join(dir, part)) != OsEntry::kMissing) return part;
+  return MatchAmong(OsListDirectory(dir.empty() ? std::string(".") : dir), part);
 }
 #endif
 
 std::string Place(const char* action, const std::string& name) { return std::string(action) + " " + name; }
 
-struct Protected {
-  bool set = false;
-  std::string host_path;
-  std::vector<std::pair<uint64_t, uint64_t>> identities;  // the log when protected and when opened
+// A host path split into its folder ("" for the current one) and its last part.
+struct FolderAndLeaf {
+  std::string folder;
+  std::string leaf;
 };
-Protected g_protected;
+FolderAndLeaf SplitHostPath(const std::string& host_path) {
+#ifdef _WIN32
+  std::size_t cut = host_path.find_last_of("\\/");
+  if (cut == std::string::npos && host_path.size() >= 2 && host_path[1] == ':') cut = 1;
+#else
+  std::size_t cut = host_path.rfind('/');
+#endif
+  if (cut == std::string::npos) return {std::string(), host_path};
+  return {host_path.substr(0, cut + 1), host_path.substr(cut + 1)};
+}
 
-// Every output opened this run, by host path, so that no two names of the
-// run's outputs are one file.
-struct OpenedOutput {
-  std::string host_path;
-  uint64_t device = 0;
-  uint64_t inode = 0;
+// The fresh files that have not yet reached their names, for a fatal stop to
+// remove; fixed places, since a stop allocates nothing.
+constexpr std::size_t kOutputs = 2;
+
+struct FilesState {
+  // The log.
+  bool protected_set = false;
+  std::string log_host_path;
+  std::vector<OsFileId> log_ids;  // when protected and when opened
+  // Its folder.
+  int folder = -1;
+  std::string folder_path;  // as the log's path names it
+  std::string log_name;     // the DOS name, for messages
+  // The outputs made so far (compared by address, never followed), and the
+  // fresh files not yet at their names.
+  std::vector<std::pair<const OutputFile*, OsFileId>> outputs;
+  std::array<std::string, kOutputs> pending;
+  // Whether the console has been pushed out before the first output.
+  bool files_touched = false;
 };
-std::vector<OpenedOutput> g_outputs;
+FilesState g_files;
 
-struct FolderLock {
-  int handle = -1;
-  std::string log_name;
-};
-FolderLock g_lock;
-
-// Whether the run has opened an output yet: the console is pushed out once
-// before that.
-bool g_files_touched = false;
-
-// The log under its own name (in any spelling where the host ignores case),
-// and the log's file under whatever name.
 bool IsLogName(const std::string& host_path) {
-  return g_protected.set && (host_path == g_protected.host_path ||
-                             (kHostNamesIgnoreCase && SameIgnoringCase(host_path, g_protected.host_path)));
+  return g_files.protected_set &&
+         (host_path == g_files.log_host_path ||
+          (kHostNamesIgnoreCase && SameIgnoringCase(host_path, g_files.log_host_path)));
 }
-bool IsLogFile(uint64_t device, uint64_t inode) {
-  return std::any_of(g_protected.identities.begin(), g_protected.identities.end(),
-                     [&](const auto& identity) { return identity == std::make_pair(device, inode); });
+bool IsLogFile(const OsFileId& id) {
+  return std::find(g_files.log_ids.begin(), g_files.log_ids.end(), id) != g_files.log_ids.end();
+}
+bool IsOtherOutput(const OutputFile& file, const OsFileId& id) {
+  return std::any_of(g_files.outputs.begin(), g_files.outputs.end(),
+                     [&](const auto& other) { return other.first != &file && other.second == id; });
 }
 
-// Whether the file is the run's other output: opened under another name that
-// still names it (a name that has lost it since, such as one in a folder that
-// a test removed, is forgotten). Otherwise it is recorded under this name.
-bool IsOtherOutput(const std::string& host_path, uint64_t device, uint64_t inode) {
-  for (auto it = g_outputs.begin(); it != g_outputs.end();) {
-    if (it->host_path == host_path || it->device != device || it->inode != inode) {
-      ++it;
-      continue;
-    }
-    uint64_t now_device = 0, now_inode = 0;
-    if (OsFileIdentity(it->host_path, &now_device, &now_inode) && now_device == device &&
-        now_inode == inode) {
-      return true;
-    }
-    it = g_outputs.erase(it);
+void ForgetOutput(const OutputFile& file) {
+  auto& outputs = g_files.outputs;
+  outputs.erase(
+      std::remove_if(outputs.begin(), outputs.end(), [&](const auto& o) { return o.first == &file; }),
+      outputs.end());
+}
+
+// Called by a fatal stop: nothing here allocates.
+void RemovePending() {
+  for (std::string& name : g_files.pending) {
+    if (!name.empty() && g_files.folder >= 0) OsRemoveAt(g_files.folder, name);
+    name.clear();
   }
-  auto same_name = std::find_if(g_outputs.begin(), g_outputs.end(),
-                                [&](const OpenedOutput& opened) { return opened.host_path == host_path; });
-  if (same_name == g_outputs.end()) {
-    g_outputs.push_back(OpenedOutput{host_path, device, inode});
-  } else {
-    *same_name = OpenedOutput{host_path, device, inode};
+}
+
+void SetPending(const std::string& name, bool pending) {
+  for (std::string& slot : g_files.pending) {
+    if (pending && slot.empty()) {
+      slot = name;
+      return;
+    }
+    if (!pending && slot == name) slot.clear();
   }
-  return false;
 }
 
-void StartOutput(OutputFile& file, std::string_view dos_path) {
-  std::string host_path = MapDosPath(dos_path);
-  if (host_path != file.host_path) file.opened = false;
-  file.name = std::string(dos_path);
-  file.host_path = host_path;
-}
-
-// Opens an output named by StartOutput and refuses whatever is not the run's
-// own file (see OutputFile) before a byte of it changes: a file to create is
-// emptied only once it has passed.
-void OpenOutput(OutputFile& file, OsOpen how) {
-  const char* action = how == OsOpen::kCreate ? "creating" : "opening for appending";
-  // A console that cannot be written stops the run before it touches a file.
-  if (!g_files_touched) {
-    g_files_touched = true;
+// What an output's opening does first: the console pushed out once, the
+// name in the folder found, the log's own name refused before anything else.
+void StartOutput(OutputFile& file, std::string_view dos_path, const char* action) {
+  if (!g_files.files_touched) {
+    g_files.files_touched = true;
     ConsoleFlush();
   }
-  // The log's own name is refused before anything is opened: where the log
-  // is missing (its name is that of the debug log) no empty file is left.
-  if (IsLogName(file.host_path)) Fatal(kDosAccessDenied, Place(action, file.name));
+  file = OutputFile{};
+  file.name = std::string(dos_path);
+  const std::string host_path = MapDosPath(dos_path);
+  if (IsLogName(host_path)) Fatal(kDosAccessDenied, Place(action, file.name));
+  // Nothing can be made in a folder that is not there.
+  if (g_files.folder < 0) Fatal(kDosPathNotFound, Place(action, file.name));
+  file.leaf = SplitHostPath(host_path).leaf;
+}
+
+void Look(const OutputFile& file, const char* action, OsLook* look) {
   int error = 0;
-  OsFileId id;
-  file.handle = OsOpenFile(file.host_path, how, &id, &error);
-  if (file.handle < 0) {
-    uint16_t code = DosErrorOfOpen(error, true);
-    std::size_t slash = file.host_path.find_last_of("/\\");
-    if (code == kDosFileNotFound && slash != std::string::npos && slash > 0 &&
-        OsLookup(file.host_path.substr(0, slash)) != OsEntry::kDirectory) {
-      code = kDosPathNotFound;
+  if (!OsLookAt(g_files.folder, file.leaf, look, &error))
+    Fatal(DosErrorOfOpen(error, false), Place(action, file.name));
+}
+
+// What stands at the output's name (or at a name that differs only in case,
+// where the host tells case apart).
+OsLook LookAtName(OutputFile& file, const char* action) {
+  OsLook look;
+  Look(file, action, &look);
+  if (look.kind == OsKind::kMissing && !kHostNamesIgnoreCase) {
+    std::string match = MatchAmong(OsListFolder(g_files.folder), file.leaf);
+    if (match != file.leaf) {
+      file.leaf = match;
+      Look(file, action, &look);
     }
-    Fatal(code, Place(action, file.name));
   }
-  const uint64_t device = id.device, inode = id.inode;
-  const bool known = inode != 0;
-  bool refused = (known && IsLogFile(device, inode)) ||
-                 (file.opened && (!known || device != file.device || inode != file.inode)) ||
-                 (known && IsOtherOutput(file.host_path, device, inode));
-  if (refused) {
-    OsClose(file.handle, &error);
-    file.handle = -1;
+  return look;
+}
+
+// Only nothing or a plain file of one name that is neither the log nor the
+// other output may be replaced.
+void CheckReplaceable(const OutputFile& file, const char* action, const OsLook& look) {
+  if (look.kind == OsKind::kMissing) return;
+  if (look.kind != OsKind::kFile || look.links != 1 || IsLogFile(look.id) || IsOtherOutput(file, look.id)) {
     Fatal(kDosAccessDenied, Place(action, file.name));
   }
-  if (!file.opened && known) {
-    file.opened = true;
-    file.device = device;
-    file.inode = inode;
-  }
-  if (how == OsOpen::kCreate && !OsEmptyFile(file.handle, &error)) {
+}
+
+void MakeFresh(OutputFile& file, const char* action) {
+  int error = 0;
+  file.handle = OsCreateFresh(g_files.folder, file.leaf, &file.fresh, &error);
+  if (file.handle < 0) Fatal(DosErrorOfOpen(error, true), Place(action, file.name));
+  SetPending(file.fresh, true);
+  if (!OsHandleIdentity(file.handle, &file.id)) file.id = OsFileId{};
+  ForgetOutput(file);
+  g_files.outputs.emplace_back(&file, file.id);
+}
+
+// The fresh file takes the old one's permission bits and then its name.
+void PutAtName(OutputFile& file, const char* action, const OsLook* old) {
+  int error = 0;
+  if (old != nullptr && !OsSetPermissions(file.handle, old->permissions, &error)) {
     Fatal(DosErrorOfWrite(error), Place(action, file.name));
   }
+  if (!OsRenameAt(g_files.folder, file.fresh, file.leaf, &error)) {
+    Fatal(DosErrorOfOpen(error, true), Place(action, file.name));
+  }
+  SetPending(file.fresh, false);
+}
+
+// The old file's bytes into the fresh one, from a handle that must be the file looked at.
+void CopyOld(OutputFile& file, const char* action, const OsLook& old) {
+  int error = 0;
+  int from = OsOpenAt(g_files.folder, file.leaf, &error);
+  if (from < 0) Fatal(DosErrorOfOpen(error, false), Place(action, file.name));
+  OsFileId id;
+  if (!OsHandleIdentity(from, &id) || !(id == old.id)) {
+    OsClose(from, &error);
+    Fatal(kDosAccessDenied, Place(action, file.name));
+  }
+  std::array<char, 1 << 16> bytes;
+  for (;;) {
+    long got = OsRead(from, bytes.data(), bytes.size(), &error);
+    if (got < 0) Fatal(DosErrorOfRead(error), Place("reading", file.name));
+    if (got == 0) break;
+    if (!OsWriteAll(file.handle, bytes.data(), static_cast<std::size_t>(got), &error)) {
+      Fatal(DosErrorOfWrite(error), Place("writing", file.name));
+    }
+  }
+  if (!OsClose(from, &error)) Fatal(DosErrorOfRead(error), Place("closing", file.name));
 }
 
 }  // namespace
@@ -189,26 +248,18 @@ bool OpenInput(InputFile& file, std::string_view dos_path) {
   file.name = std::string(dos_path);
   std::string host_path = MapDosPath(dos_path);
   int error = 0;
-  file.handle = OsOpenFile(host_path, OsOpen::kRead, nullptr, &error);
+  file.handle = OsOpenFile(host_path, &error);
   if (file.handle < 0) return false;
   if (OsIsDirectoryHandle(file.handle)) {
     OsClose(file.handle, &error);
     file.handle = -1;
     return false;
   }
-  uint64_t device = 0, inode = 0;
-  if (g_protected.set && host_path == g_protected.host_path &&
-      OsHandleIdentity(file.handle, &device, &inode)) {
-    g_protected.identities.emplace_back(device, inode);
+  OsFileId id;
+  if (g_files.protected_set && host_path == g_files.log_host_path && OsHandleIdentity(file.handle, &id)) {
+    g_files.log_ids.push_back(id);
   }
   return true;
-}
-
-// A folder counts as missing, as on DOS, which cannot open one: creating the
-// file is then what is refused.
-bool OutputExists(std::string_view dos_path) {
-  std::string host_path = MapDosPath(dos_path);
-  return OsNameTaken(host_path) && OsLookup(host_path) != OsEntry::kDirectory;
 }
 
 std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity) {
@@ -219,56 +270,7 @@ std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity) {
   return static_cast<std::size_t>(got);
 }
 
-namespace {
-
-// "reading" and the name of the file whose bytes are lent, kept where a lost
-// page can find it without the heap.
-char g_lent_place[128] = "reading";
-
-[[noreturn]] void LostLentPage() { Fatal(kDosDiskReadError, g_lent_place); }
-
-void NoteLentFile(const std::string& name) {
-  std::snprintf(g_lent_place, sizeof g_lent_place, "reading %s", name.c_str());
-  OsOnLostMappedPage(LostLentPage);
-}
-
-}  // namespace
-
-const char* ViewInput(InputFile& file, uint64_t offset, std::size_t want, std::size_t* size) {
-  if (file.handle < 0) Fatal(kDosFileNotOpen, Place("reading", file.name));
-  *size = 0;
-  uint64_t file_size = 0;
-  // Only a regular file is lent (a pipe, say, is read as it comes).
-  if (file.not_mappable || !OsRegularFileSize(file.handle, &file_size)) {
-    file.not_mappable = true;
-    return nullptr;
-  }
-  const char* view = nullptr;
-  if (file_size > offset) {
-    const uint64_t start = offset - offset % OsMapGranule();
-    const auto skip = static_cast<std::size_t>(offset - start);
-    const auto length = static_cast<std::size_t>(std::min<uint64_t>(want + skip, file_size - start));
-    const char* map = OsMapForReading(file.handle, start, length);
-    if (map == nullptr) {
-      file.not_mappable = true;
-    } else {
-      if (file.map != nullptr) OsUnmap(file.map, file.map_size);
-      NoteLentFile(file.name);
-      file.map = map;
-      file.map_size = length;
-      view = map + skip;
-      *size = length - skip;
-    }
-  }
-  int error = 0;
-  if (!OsSeek(file.handle, offset + *size, &error)) Fatal(DosErrorOfRead(error), Place("reading", file.name));
-  return view;
-}
-
 void CloseInput(InputFile& file) {
-  if (file.map != nullptr) OsUnmap(file.map, file.map_size);
-  file.map = nullptr;
-  file.map_size = 0;
   if (file.handle < 0) return;
   int error = 0;
   int handle = file.handle;
@@ -276,56 +278,76 @@ void CloseInput(InputFile& file) {
   if (!OsClose(handle, &error)) Fatal(DosErrorOfRead(error), Place("closing", file.name));
 }
 
-void ProtectNothing() {
-  g_protected = Protected{};
-  g_files_touched = false;
-}
-
 void ProtectFromWriting(std::string_view dos_path) {
-  g_protected = Protected{};
-  g_protected.set = true;
-  g_protected.host_path = MapDosPath(dos_path);
-  uint64_t device = 0, inode = 0;
-  if (OsFileIdentity(g_protected.host_path, &device, &inode))
-    g_protected.identities.emplace_back(device, inode);
-  g_outputs.clear();  // a new run
-  g_files_touched = false;
+  g_files.protected_set = true;
+  g_files.log_host_path = MapDosPath(dos_path);
+  g_files.log_ids.clear();
+  OsFileId id;
+  if (OsFileIdentity(g_files.log_host_path, &id)) g_files.log_ids.push_back(id);
 }
 
-void LockFolder(std::string_view dos_dir, std::string_view log_name) {
-  // A lock that a fatal stop left in this process (only where tests catch
-  // the stop) is not ours to release.
-  g_lock = FolderLock{};
-  g_lock.log_name = std::string(log_name);
+void LockFolder(std::string_view dos_log_name) {
+  g_files.log_name = std::string(dos_log_name);
+  g_files.folder_path = SplitHostPath(MapDosPath(dos_log_name)).folder;
   int error = 0;
-  int handle = OsLockFolder(MapDosPath(dos_dir), &error);
-  if (handle >= 0) {
-    g_lock.handle = handle;
-    return;
+  int folder = OsOpenFolder(g_files.folder_path, &error);
+  if (folder < 0) {
+    // A folder that is not there (or a file where it should be): the log is
+    // missing too, and no output can be made.
+    uint16_t code = DosErrorOfOpen(error, false);
+    if (code == kDosFileNotFound || code == kDosPathNotFound) return;
+    Fatal(code, Place("locking the folder of", g_files.log_name));
   }
-  uint16_t code = DosErrorOfOpen(error, false);
-  if (code == kDosFileNotFound || code == kDosPathNotFound) return;
-  Fatal(code, Place("locking the folder of", g_lock.log_name));
+  g_files.folder = folder;
+  switch (OsLockFolder(folder, &error)) {
+    case OsLock::kHeld:
+    case OsLock::kUnsupported:  // as on DOS, which had no locks: each output is the run's own all the same
+      return;
+    case OsLock::kBusy:
+      Fatal(kDosAccessDenied, Place("locking the folder of", g_files.log_name));
+    case OsLock::kFailed:
+      Fatal(DosErrorOfOpen(error, false), Place("locking the folder of", g_files.log_name));
+  }
 }
 
 void UnlockFolder() {
-  if (g_lock.handle < 0) return;
-  int handle = g_lock.handle;
-  g_lock.handle = -1;
+  if (g_files.folder < 0) return;
+  int folder = g_files.folder;
+  g_files.folder = -1;
   int error = 0;
-  bool synced = OsSyncFolder(handle, &error);
-  OsUnlockFolder(handle);
-  if (!synced) Fatal(DosErrorOfWrite(error), Place("writing the folder of", g_lock.log_name));
+  int close_error = 0;
+  const bool synced = OsSync(folder, &error);
+  const bool closed = OsClose(folder, &close_error);
+  if (!synced || !closed) {
+    Fatal(DosErrorOfWrite(synced ? close_error : error), Place("writing the folder of", g_files.log_name));
+  }
 }
 
 void CreateOutput(OutputFile& file, std::string_view dos_path) {
-  StartOutput(file, dos_path);
-  OpenOutput(file, OsOpen::kCreate);
+  constexpr const char* kAction = "creating";
+  StartOutput(file, dos_path, kAction);
+  const OsLook old = LookAtName(file, kAction);
+  CheckReplaceable(file, kAction, old);
+  MakeFresh(file, kAction);
+  PutAtName(file, kAction, old.kind == OsKind::kMissing ? nullptr : &old);
 }
 
-void AppendOutput(OutputFile& file, std::string_view dos_path) {
-  StartOutput(file, dos_path);
-  OpenOutput(file, OsOpen::kAppend);
+void CreateOutputAfterOld(OutputFile& file, std::string_view dos_path) {
+  constexpr const char* kAction = "opening for appending";
+  StartOutput(file, dos_path, kAction);
+  const OsLook old = LookAtName(file, kAction);
+  // No file to add to (a folder cannot be opened as one, as on DOS): the
+  // output is created.
+  if (old.kind == OsKind::kMissing || old.kind == OsKind::kDirectory) {
+    CheckReplaceable(file, "creating", old);
+    MakeFresh(file, "creating");
+    PutAtName(file, "creating", nullptr);
+    return;
+  }
+  CheckReplaceable(file, kAction, old);
+  MakeFresh(file, kAction);
+  CopyOld(file, kAction, old);
+  PutAtName(file, kAction, &old);
 }
 
 void SyncOutput(OutputFile& file) {
@@ -346,6 +368,7 @@ void WriteOutputLine(OutputFile& file, std::string_view bytes) {
 }
 
 void CloseOutput(OutputFile& file) {
+  ForgetOutput(file);
   if (file.handle < 0) return;
   int error = 0;
   int handle = file.handle;
@@ -353,11 +376,9 @@ void CloseOutput(OutputFile& file) {
   if (!OsClose(handle, &error)) Fatal(DosErrorOfWrite(error), Place("closing", file.name));
 }
 
-void CommitOutput(OutputFile& file) {
-  CloseOutput(file);
-  ReopenForAppend(file);
+void ResetFiles() {
+  g_files = FilesState{};
+  SetFatalCleanup(RemovePending);
 }
-
-void ReopenForAppend(OutputFile& file) { OpenOutput(file, OsOpen::kAppend); }
 
 }  // namespace vornex

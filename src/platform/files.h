@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os.h"
+
 namespace vornex {
 
 // Upper case as DOS makes it for names and keys: only a to z change.
@@ -26,10 +28,6 @@ std::string MapDosPath(std::string_view dos_path);
 struct InputFile {
   int handle = -1;
   std::string name;  // the DOS name, for messages
-  // The stretch ViewInput lent last, and whether the file cannot be lent.
-  const char* map = nullptr;
-  std::size_t map_size = 0;
-  bool not_mappable = false;
 };
 
 // The tested opening: false when the file cannot be opened for reading (it is
@@ -37,62 +35,53 @@ struct InputFile {
 bool OpenInput(InputFile& file, std::string_view dos_path);
 // Up to capacity bytes; 0 at the physical end.
 std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity);
-// Up to `want` bytes of the file from offset on, lent in place (*size of
-// them) where the host can map the file, valid until a later call lends
-// others or the file is closed. ReadInput goes on after the last byte lent,
-// from offset when nothing is (nullptr: at the end of the file, or it cannot
-// be mapped, and then it never is).
-const char* ViewInput(InputFile& file, uint64_t offset, std::size_t want, std::size_t* size);
 void CloseInput(InputFile& file);
 
-// The file the run reads: creating or appending to it (under any spelling) is
-// refused with "access denied", so that a report or debug log never
-// overwrites the log it is made from.
+// The file the run reads: an output under its name or that is its file (under
+// any name) is refused with "access denied", so that a report or debug log
+// never replaces the log it is made from.
 void ProtectFromWriting(std::string_view dos_path);
 
-// A new run protects nothing yet.
-void ProtectNothing();
-
-// One run at a time over a folder: held from before the run touches a file to
-// its end. A folder that another run holds stops this one with "access
-// denied" before it touches anything; a folder that does not exist needs no
-// lock (nothing can be written there).
-void LockFolder(std::string_view dos_dir, std::string_view log_name);
+// The folder of the log, where the outputs are made: opened once, and locked
+// for one run at a time from before the run touches a file to its end. A
+// folder that another run holds stops this one with "access denied" before it
+// touches anything; a folder that does not exist needs no lock (nothing can
+// be made in it), and one on a file system without locks goes on unlocked.
+void LockFolder(std::string_view dos_log_name);
 // Puts the folder's new entries on the device and lets the next run in.
 void UnlockFolder();
 
-// The report and the debug log. Every opening of one, the first and every
-// reopening, takes only a plain file with one name (see OsOpenFile) that is
-// not the log, not the other output, and, once the run has opened a file
-// under this name, that same file; anything else is "access denied" before a
-// byte is written.
+// The report and the debug log. Each is a fresh file of the run's own, made
+// under a name nobody can guess in the log's folder and then renamed over
+// its name, and kept open to the end of the run. What stood at the name must
+// have been nothing or a plain file of one name that is neither the log nor
+// the run's other output (not a folder, a link, a FIFO, a socket or a
+// device); anything else is "access denied" and nothing is replaced. The
+// fresh file takes the permission bits of the one it replaces.
 struct OutputFile {
   int handle = -1;
-  std::string name;       // the DOS name, for messages
-  std::string host_path;  // where it was found or created, for reopening
-  std::string line;       // the line being written with its line end
-  bool opened = false;    // device and inode of the file first opened under the name
-  uint64_t device = 0;
-  uint64_t inode = 0;
+  std::string name;   // the DOS name, for messages
+  std::string leaf;   // its name in the folder
+  std::string fresh;  // the fresh file's name until it has the output's
+  std::string line;   // the line being written with its line end
+  OsFileId id;
 };
 
-// Create (or empty) the file for writing at its start.
+// A fresh file at the name, empty.
 void CreateOutput(OutputFile& file, std::string_view dos_path);
-// Open an existing file for writing at its end.
-void AppendOutput(OutputFile& file, std::string_view dos_path);
-// Close and open again for appending: everything written so far is on disk.
-void CommitOutput(OutputFile& file);
-// Open a file that was created or appended to before, again for appending.
-void ReopenForAppend(OutputFile& file);
-// Everything written so far is on the device (once, before a run ends).
-void SyncOutput(OutputFile& file);
+// A fresh file at the name that begins with the bytes of the file it
+// replaces (a missing file has none): the old bytes are copied before the
+// rename, so that a failure on the way leaves the old file as it was.
+void CreateOutputAfterOld(OutputFile& file, std::string_view dos_path);
 // The bytes and CR LF, the line end of every file the program writes.
 void WriteOutputLine(OutputFile& file, std::string_view bytes);
+// Everything written so far is on the device (once, before a run ends).
+void SyncOutput(OutputFile& file);
 void CloseOutput(OutputFile& file);
 
-// Whether anything but a folder is at the name, readable or not, a link
-// included: what decides between adding to a debug log and creating it.
-bool OutputExists(std::string_view dos_path);
+// A new run: no file protected, no folder held, no output made, the console
+// not yet pushed out before a file.
+void ResetFiles();
 
 }  // namespace vornex
 

@@ -36,6 +36,7 @@ struct MemoryFolderState {
   std::string console;
   bool console_writable = true;
   uint16_t year = 2000, month = 1, day = 1;
+  OsLock lock = OsLock::kHeld;  // what every locking of a folder gets
 };
 MemoryFolderState g_memory;
 
@@ -77,37 +78,45 @@ MemoryHandle* Handle(int handle) {
   return h.open ? &h : nullptr;
 }
 
-bool FileIdentity(const std::string& host_path, uint64_t* device, uint64_t* inode);
+bool FileIdentity(const std::string& host_path, OsFileId* id) {
+  auto found = g_memory.identity.find(Canonical(host_path));
+  if (found == g_memory.identity.end()) return false;
+  *id = OsFileId{1, found->second};
+  return true;
+}
 
-int OpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
-  std::string path = Canonical(host_path);
-  bool folder = IsFolder(path);
-  if (!folder && !IsFile(path)) {
-    bool parent_ok = IsFolder(Parent(path));
-    if (how != OsOpen::kCreate || !parent_ok) {
-      *error = parent_ok ? kDosFileNotFound : kDosPathNotFound;
-      return -1;
-    }
-  }
-  if (folder && how != OsOpen::kRead) {
-    *error = kDosAccessDenied;
-    return -1;
-  }
+int NewHandle(const std::string& path, bool directory, bool writing, int* error) {
   for (std::size_t i = 0; i < kHandles; ++i) {
     MemoryHandle& h = g_memory.handles[i];
     if (h.open) continue;
-    h = MemoryHandle{true, folder, how != OsOpen::kRead, path, 0};
-    // Creating makes a missing file; an existing one keeps its bytes until
-    // it is emptied (EmptyFile), as on the host.
-    if (how == OsOpen::kCreate && !IsFile(path)) {
-      g_memory.identity[path] = g_memory.next_identity++;
-      g_memory.files[path];
-    }
-    if (how != OsOpen::kRead && id != nullptr) FileIdentity(path, &id->device, &id->inode);
+    h = MemoryHandle{true, directory, writing, path, 0};
     return kFirstHandle + static_cast<int>(i);
   }
   *error = kDosTooManyOpenFiles;
   return -1;
+}
+
+// A file for reading, by its path or by its name in a folder.
+int OpenForReading(const std::string& path, int* error) {
+  bool folder = IsFolder(path);
+  if (!folder && !IsFile(path)) {
+    *error = IsFolder(Parent(path)) ? kDosFileNotFound : kDosPathNotFound;
+    return -1;
+  }
+  return NewHandle(path, folder, false, error);
+}
+
+int OpenFile(const std::string& host_path, int* error) { return OpenForReading(Canonical(host_path), error); }
+
+// The path of a name in the folder that a handle holds.
+bool InFolder(int folder, const std::string& name, std::string* path, int* error) {
+  MemoryHandle* h = Handle(folder);
+  if (h == nullptr || !h->directory) {
+    *error = kDosFileNotOpen;
+    return false;
+  }
+  *path = Canonical(h->path + "/" + name);
+  return true;
 }
 
 bool IsDirectoryHandle(int handle) {
@@ -139,8 +148,16 @@ bool WriteAll(int handle, const char* bytes, std::size_t count, int* error) {
     *error = kDosFileNotOpen;
     return false;
   }
+  // A file renamed while open is written under its new name, as on the host.
   g_memory.files[h->path].append(bytes, count);
   return true;
+}
+
+// Memory is always "on the device".
+bool Sync(int handle, int* error) {
+  if (Handle(handle) != nullptr) return true;
+  *error = kDosFileNotOpen;
+  return false;
 }
 
 bool Close(int handle, int* error) {
@@ -153,20 +170,105 @@ bool Close(int handle, int* error) {
   return true;
 }
 
+bool HandleIdentity(int handle, OsFileId* id) {
+  MemoryHandle* h = Handle(handle);
+  return h != nullptr && FileIdentity(h->path, id);
+}
+
+int OpenFolder(const std::string& host_dir, int* error) {
+  std::string path = Canonical(host_dir);
+  if (!IsFolder(path)) {
+    *error = IsFile(path) || !IsFolder(Parent(path)) ? kDosPathNotFound : kDosFileNotFound;
+    return -1;
+  }
+  return NewHandle(path, true, false, error);
+}
+
+OsLock LockFolder(int /*folder*/, int* error) {
+  if (g_memory.lock == OsLock::kFailed) *error = kDosDiskReadError;
+  return g_memory.lock;
+}
+
+std::vector<std::string> ListDirectory(const std::string& host_path);
+
+std::vector<std::string> ListFolder(int folder) {
+  MemoryHandle* h = Handle(folder);
+  return h == nullptr ? std::vector<std::string>() : ListDirectory(h->path);
+}
+
+bool LookAt(int folder, const std::string& name, OsLook* look, int* error) {
+  std::string path;
+  if (!InFolder(folder, name, &path, error)) return false;
+  *look = OsLook{};
+  if (IsFolder(path)) {
+    look->kind = OsKind::kDirectory;
+  } else if (IsFile(path)) {
+    look->kind = OsKind::kFile;
+    look->links = 1;
+    look->permissions = 0644;
+    FileIdentity(path, &look->id);
+  }
+  return true;
+}
+
+int CreateFresh(int folder, const std::string& /*for_name*/, std::string* name, int* error) {
+  std::string path;
+  if (!InFolder(folder, "", &path, error)) return -1;
+  // Names in memory need not be hard to guess, only new.
+  std::string digits = std::to_string(g_memory.next_identity);
+  *name = ".vornex-" + std::string(16 - digits.size(), '0') + digits;
+  std::string fresh = Canonical(path + "/" + *name);
+  int handle = NewHandle(fresh, false, true, error);
+  if (handle < 0) return -1;
+  g_memory.identity[fresh] = g_memory.next_identity++;
+  g_memory.files[fresh];
+  return handle;
+}
+
+int OpenAt(int folder, const std::string& name, int* error) {
+  std::string path;
+  if (!InFolder(folder, name, &path, error)) return -1;
+  return OpenForReading(path, error);
+}
+
+bool SetPermissions(int handle, uint32_t /*permissions*/, int* error) {
+  if (Handle(handle) != nullptr) return true;
+  *error = kDosFileNotOpen;
+  return false;
+}
+
+bool RenameAt(int folder, const std::string& from, const std::string& to, int* error) {
+  std::string old_path, new_path;
+  if (!InFolder(folder, from, &old_path, error) || !InFolder(folder, to, &new_path, error)) return false;
+  if (!IsFile(old_path) || IsFolder(new_path)) {
+    *error = IsFile(old_path) ? kDosAccessDenied : kDosFileNotFound;
+    return false;
+  }
+  g_memory.files[new_path] = std::move(g_memory.files[old_path]);
+  g_memory.identity[new_path] = g_memory.identity[old_path];
+  g_memory.files.erase(old_path);
+  g_memory.identity.erase(old_path);
+  for (MemoryHandle& h : g_memory.handles) {
+    if (h.open && h.path == old_path) h.path = new_path;
+  }
+  return true;
+}
+
+bool RemoveAt(int folder, const std::string& name) {
+  std::string path;
+  int error = 0;
+  if (!InFolder(folder, name, &path, &error) || !IsFile(path)) return false;
+  g_memory.files.erase(path);
+  g_memory.identity.erase(path);
+  return true;
+}
+
 int StandardOutput() { return kConsole; }
 
 OsEntry Lookup(const std::string& host_path) {
   std::string path = Canonical(host_path);
   if (IsFolder(path)) return OsEntry::kDirectory;
   return IsFile(path) ? OsEntry::kFile : OsEntry::kMissing;
-}
-
-bool FileIdentity(const std::string& host_path, uint64_t* device, uint64_t* inode) {
-  auto found = g_memory.identity.find(Canonical(host_path));
-  if (found == g_memory.identity.end()) return false;
-  *device = 1;
-  *inode = found->second;
-  return true;
 }
 
 std::vector<std::string> ListDirectory(const std::string& host_path) {
@@ -202,59 +304,37 @@ uint16_t ErrorOfOpen(int error, bool for_writing) {
 uint16_t ErrorOfRead(int error) { return ErrorOfOpen(error, false); }
 uint16_t ErrorOfWrite(int error) { return ErrorOfOpen(error, true); }
 
-bool EmptyFile(int handle, int* error) {
-  MemoryHandle* h = Handle(handle);
-  if (h == nullptr || !h->writing) {
-    *error = kDosFileNotOpen;
-    return false;
-  }
-  g_memory.files[h->path].clear();
-  return true;
+OsBackend MakeMemory() {
+  OsBackend b;
+  b.open_file = OpenFile;
+  b.is_directory_handle = IsDirectoryHandle;
+  b.read = Read;
+  b.write_all = WriteAll;
+  b.sync = Sync;
+  b.close = Close;
+  b.handle_identity = HandleIdentity;
+  b.file_identity = FileIdentity;
+  b.open_folder = OpenFolder;
+  b.lock_folder = LockFolder;
+  b.list_folder = ListFolder;
+  b.look_at = LookAt;
+  b.create_fresh = CreateFresh;
+  b.open_at = OpenAt;
+  b.set_permissions = SetPermissions;
+  b.rename_at = RenameAt;
+  b.remove_at = RemoveAt;
+  b.lookup = Lookup;
+  b.list_directory = ListDirectory;
+  b.standard_output = StandardOutput;
+  b.local_date = LocalDate;
+  b.milliseconds = Milliseconds;
+  b.heap_grant = HeapGrant;
+  b.dos_error_of_open = ErrorOfOpen;
+  b.dos_error_of_read = ErrorOfRead;
+  b.dos_error_of_write = ErrorOfWrite;
+  return b;
 }
-
-bool HandleIdentity(int handle, uint64_t* device, uint64_t* inode) {
-  MemoryHandle* h = Handle(handle);
-  return h != nullptr && FileIdentity(h->path, device, inode);
-}
-
-// Memory is always "on the device".
-bool Sync(int handle, int* error) {
-  if (Handle(handle) != nullptr) return true;
-  *error = kDosFileNotOpen;
-  return false;
-}
-
-bool NameTaken(const std::string& host_path) { return Lookup(host_path) != OsEntry::kMissing; }
-
-// One run at a time is all there is in memory: the lock is a handle of its
-// own, past the files' handles, that is always granted.
-constexpr int kFolderLock = kFirstHandle + static_cast<int>(kHandles);
-int LockFolder(const std::string& /*host_dir*/, int* /*error*/) { return kFolderLock; }
-bool SyncFolder(int /*lock*/, int* /*error*/) { return true; }
-void UnlockFolder(int /*lock*/) {}
-
-// Files in memory are read, never mapped.
-const char* MapForReading(int /*handle*/, uint64_t /*offset*/, std::size_t /*size*/) { return nullptr; }
-void Unmap(const char* /*map*/, std::size_t /*size*/) {}
-bool RegularFileSize(int /*handle*/, uint64_t* /*size*/) { return false; }
-
-bool Seek(int handle, uint64_t offset, int* error) {
-  MemoryHandle* h = Handle(handle);
-  if (h == nullptr) {
-    *error = kDosFileNotOpen;
-    return false;
-  }
-  h->at = static_cast<std::size_t>(offset);
-  return true;
-}
-
-constexpr OsBackend kMemory = {
-    OpenFile,    IsDirectoryHandle, Read,          WriteAll,  Close,          StandardOutput,
-    Lookup,      FileIdentity,      ListDirectory, LocalDate, Milliseconds,   HeapGrant,
-    ErrorOfOpen, ErrorOfRead,       ErrorOfWrite,  EmptyFile, HandleIdentity, Sync,
-    NameTaken,   LockFolder,        SyncFolder,    UnlockFolder, MapForReading, Unmap,
-    RegularFileSize, Seek,
-};
+const OsBackend kMemory = MakeMemory();
 
 }  // namespace
 
@@ -304,5 +384,7 @@ const std::string& MemoryConsole() { return g_memory.console; }
 void MemoryClearConsole() { g_memory.console.clear(); }
 
 void MemoryConsoleWritable(bool writable) { g_memory.console_writable = writable; }
+
+void MemoryLockOutcome(OsLock outcome) { g_memory.lock = outcome; }
 
 }  // namespace vornex

@@ -31,6 +31,8 @@ const std::string& MemoryConsole();
 void MemoryClearConsole();
 // Whether standard output takes bytes (false: every write fails as on a full disk).
 void MemoryConsoleWritable(bool writable);
+// What a locking of a folder gets (kFailed fails with a disk read error).
+void MemoryLockOutcome(OsLock outcome);
 
 }  // namespace vornex
 

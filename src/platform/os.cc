@@ -30,4 +30,11 @@ OsEntry OsLookup(const std::string& host_path) {
   return S_ISDIR(info.st_mode) ? OsEntry::kDirectory : OsEntry::kFile;
 }
 
+std::string FreshNameOf(const unsigned char (&random)[16]) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name = ".vornex-";
+  for (unsigned char byte : random) name += kLetters[byte % 36];
+  return name;
+}
+
 }  // namespace vornex::host

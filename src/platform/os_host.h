@@ -7,37 +7,41 @@
 
 namespace vornex::host {
 
-int OsOpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error);
+int OsOpenFile(const std::string& host_path, int* error);
 bool OsIsDirectoryHandle(int handle);
 long OsRead(int handle, char* into, std::size_t capacity, int* error);
 // Some of the bytes, at least one; -1, or 0 for a full disk, with *error set.
 long OsWrite(int handle, const char* bytes, std::size_t count, int* error);
 bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error);
+bool OsSync(int handle, int* error);
 bool OsClose(int handle, int* error);
-int OsStandardOutput();
+bool OsHandleIdentity(int handle, OsFileId* id);
+bool OsFileIdentity(const std::string& host_path, OsFileId* id);
+int OsOpenFolder(const std::string& host_dir, int* error);
+OsLock OsLockFolder(int folder, int* error);
+std::vector<std::string> OsListFolder(int folder);
+bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error);
+int OsCreateFresh(int folder, const std::string& for_name, std::string* name, int* error);
+int OsOpenAt(int folder, const std::string& name, int* error);
+bool OsSetPermissions(int handle, uint32_t permissions, int* error);
+bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error);
+bool OsRemoveAt(int folder, const std::string& name);
 OsEntry OsLookup(const std::string& host_path);
-bool OsFileIdentity(const std::string& host_path, uint64_t* device, uint64_t* inode);
 std::vector<std::string> OsListDirectory(const std::string& host_path);
+int OsStandardOutput();
 // clock.cc
 void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day);
 int64_t OsMilliseconds();
-bool OsEmptyFile(int handle, int* error);
-bool OsHandleIdentity(int handle, uint64_t* device, uint64_t* inode);
-bool OsSync(int handle, int* error);
-bool OsNameTaken(const std::string& host_path);
-int OsLockFolder(const std::string& host_dir, int* error);
-bool OsSyncFolder(int lock, int* error);
-void OsUnlockFolder(int lock);
 void* OsReserveMemory(std::size_t bytes);
-const char* OsMapForReading(int handle, uint64_t offset, std::size_t size);
-void OsUnmap(const char* map, std::size_t size);
-std::size_t OsMapGranule();
-void OsOnLostMappedPage(void (*lost)());
-bool OsRegularFileSize(int handle, uint64_t* size);
-bool OsSeek(int handle, uint64_t offset, int* error);
 uint16_t DosErrorOfOpen(int error, bool for_writing);
 uint16_t DosErrorOfRead(int error);
 uint16_t DosErrorOfWrite(int error);
+
+// A name for a fresh file that cannot be guessed before it is made:
+// ".vornex-" and 16 letters and digits from the host's random source.
+std::string FreshName();
+// The letters and digits of a fresh name, from random bytes.
+std::string FreshNameOf(const unsigned char (&random)[16]);
 
 }  // namespace vornex::host
 

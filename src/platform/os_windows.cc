@@ -135,7 +135,7 @@ long OsRead(int handle, char* into, std::size_t capacity, int* error) {
 const char* OsMapForReading(int /*handle*/, uint64_t /*offset*/, std::size_t /*size*/) { return nullptr; }
 void OsUnmap(const char* /*map*/, std::size_t /*size*/) {}
 std::size_t OsMapGranule() { return 1 << 16; }
-void OsOnLostMappedPage(void (*/*lost*/)()) {}
+void OsOnLostMappedPage(void (* /*lost*/)()) {}
 
 bool OsRegularFileSize(int handle, uint64_t* size) {
   struct stat info {};

@@ -14,7 +14,7 @@ void StartRun(const RunSetup& setup) {
   UseBackend(setup.backend != nullptr ? *setup.backend : HostBackend());
   ConsoleReset();
   SetFatalHandler(setup.fatal_handler);
-  ProtectNothing();
+  ResetFiles();
   HeapReset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "platform/files.h"
 #include "platform/heap.h"
 
 #ifdef _WIN32
@@ -41,6 +42,7 @@ void PlatformStart() {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  ResetFiles();
   HeapStart();
 }
 

@@ -134,16 +134,13 @@ uint32_t MakeLinksStatistics(Report& report, const SessionList& list) {
   WriteReportLine(report, kTop);
   WriteReportLine(report, kHeading1);
   WriteReportLine(report, kHeading2);
-  CommitReport(report);
   SortLinks(head);
   WriteReportLine(report, kHeadingEnd);
-  CommitReport(report);
   for (const LinkRecord* link = head; link != nullptr; link = link->Next) {
     WriteReportLine(report, Row(*link));
     ++LinkCount;
   }
   WriteReportLine(report, kAboveTotals);
-  CommitReport(report);
 
   Text totals = Text(kTotalsStart.view()) + RightAligned(CountToText(LinkCount), 5);
   totals.Append(kBarBefore).Append(SecondsToTimeText(online)).Append(kBar);
@@ -154,7 +151,6 @@ uint32_t MakeLinksStatistics(Report& report, const SessionList& list) {
   WriteReportLine(report, totals.Append(kRowEnd));
   WriteReportLine(report, kBottom);
   WriteReportLine(report, "");
-  CommitReport(report);
   return LinkCount;
 }
 

@@ -71,7 +71,7 @@ class LinksTest : public ReportFolderTest {
     HeapReset();
   }
   void TearDown() override {
-    CloseDebugLog();
+    FinishDebugLog();
     ReportFolderTest::TearDown();
   }
 

@@ -9,8 +9,6 @@ void CreateReport(Report& report, const Text& log_dir, const Text& log_base_name
   CreateOutput(report.ReportFile, report.ReportName);
 }
 
-void CommitReport(Report& report) { CommitOutput(report.ReportFile); }
-
 void WriteReportLine(Report& report, std::string_view line) { WriteOutputLine(report.ReportFile, line); }
 
 void WriteReportFooter(Report& report, bool dated, const RunDate& run_date) {

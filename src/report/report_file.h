@@ -1,6 +1,11 @@
 // The report beside the log (its name with the extension .VRX): the histogram,
 // the sessions list and the links statistics, each only when it is on, and a
-// footer line. Lines end with CR LF; the bytes are code page 437.
+// footer line. Lines end with CR LF; the bytes are code page 437. The report
+// is a fresh file kept open to the end of the run, and each line reaches the
+// host as it is written: a run that stops at any point leaves exactly the
+// lines written before it. (On DOS a file's lines reached the disk when it
+// was closed, so the sections closed and reopened it at their milestones;
+// here that would add nothing but another opening of the name.)
 #ifndef VORNEX_REPORT_REPORT_FILE_H_
 #define VORNEX_REPORT_REPORT_FILE_H_
 
@@ -18,8 +23,6 @@ struct Report {
 };
 
 void CreateReport(Report& report, const Text& log_dir, const Text& log_base_name);
-// Everything written so far goes to disk; writing goes on at the end.
-void CommitReport(Report& report);
 void WriteReportLine(Report& report, std::string_view line);
 // The footer: the date of the run when the sessions list or the links
 // statistics are in the report (dated), and the version.

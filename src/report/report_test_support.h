@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "log/sessions.h"
+#include "platform/files.h"
 #include "report/cp437.h"
 
 namespace vornex {
@@ -82,15 +83,20 @@ inline std::vector<std::string> ReadLines(const std::filesystem::path& file, boo
   return lines;
 }
 
-// A test with a folder of its own for the report, removed afterwards.
+// A test with a folder of its own for the report, held as a run holds the
+// log's folder, and removed afterwards.
 class ReportFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device random;
     dir_ = std::filesystem::temp_directory_path() / ("vornex-report-" + std::to_string(random()));
     std::filesystem::create_directories(dir_);
+    LockFolder(dir_.string() + "/T-MAIL.LOG");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override {
+    UnlockFolder();
+    std::filesystem::remove_all(dir_);
+  }
   Text Folder() const { return Text(dir_.string() + "/"); }
 
   std::filesystem::path dir_;

@@ -59,7 +59,6 @@ uint32_t MakeSessionsList(Report& report, const SessionList& list) {
   WriteReportLine(report, kHeading1);
   WriteReportLine(report, kHeading2);
   WriteReportLine(report, kHeadingEnd);
-  CommitReport(report);
 
   int32_t duration = 0, received = 0, sent = 0, traffic_seconds = 0;
   for (const SessionNode* n = list.SessionHead; n != nullptr; n = n->Next) {
@@ -70,21 +69,17 @@ uint32_t MakeSessionsList(Report& report, const SessionList& list) {
     received = AddWrap(received, r.BytesReceived);
     sent = AddWrap(sent, r.BytesSent);
     if (r.BytesReceived > 0 || r.BytesSent > 0) traffic_seconds = AddWrap(traffic_seconds, r.Duration);
-    CommitReport(report);
   }
 
   WriteReportLine(report, kAboveTotals);
-  CommitReport(report);
   Text totals = Text(kRowStart.view()) + "Total ....... " + RightAligned(CountToText(SessionCount), 5);
   totals.Append("               ").Append(kBarAfter).Append(SecondsToTimeText(duration)).Append(kBar);
   totals.Append(NumberField(received, 8)).Append("  ").Append(NumberField(sent, 8)).Append(kBar);
   totals.Append(traffic_seconds > 0 ? SessionRateField(AddWrap(received, sent), traffic_seconds)
                                     : Text("    "));
   WriteReportLine(report, totals.Append(kTotalsEnd));
-  CommitReport(report);
   WriteReportLine(report, kBottom);
   WriteReportLine(report, "");
-  CommitReport(report);
   return SessionCount;
 }
 

@@ -21,12 +21,8 @@ DebugLogState g_debug;
 void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, RunDate& run_date) {
   g_debug.DebugName = log_dir + "VORNEX.DBG";
   OutputFile& file = g_debug.file;
-  if (!OutputExists(g_debug.DebugName)) {
-    CreateOutput(file, g_debug.DebugName);
-    CloseOutput(file);
-  }
   if (append) {
-    AppendOutput(file, g_debug.DebugName);
+    CreateOutputAfterOld(file, g_debug.DebugName);
   } else {
     CreateOutput(file, g_debug.DebugName);
   }
@@ -37,24 +33,18 @@ void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, Run
   header.Append(WordToText(run_date.Year));
   WriteOutputLine(file, header);
   WriteOutputLine(file, "");
-  CloseOutput(file);
   g_debug.DebugOn = true;
 }
 
 void WriteDebugLine(std::string_view text) {
-  if (!g_debug.DebugOn) return;
-  OutputFile& file = g_debug.file;
-  ReopenForAppend(file);
-  WriteOutputLine(file, text);
-  CloseOutput(file);
+  if (g_debug.DebugOn) WriteOutputLine(g_debug.file, text);
 }
 
 void FinishDebugLog() {
   if (!g_debug.DebugOn) return;
-  OutputFile& file = g_debug.file;
-  ReopenForAppend(file);
-  SyncOutput(file);
-  CloseOutput(file);
+  SyncOutput(g_debug.file);
+  CloseOutput(g_debug.file);
+  g_debug.DebugOn = false;
 }
 
 const Text& DebugName() { return g_debug.DebugName; }

@@ -1,6 +1,7 @@
 // The debug log VORNEX.DBG beside the mailer's log: what a run did, one entry a
-// line. The file is opened and closed around every entry, so each one is on
-// disk the moment it is written. Without -D or -D+ nothing here touches it.
+// line. The file is made fresh for the run and kept open to its end; each entry
+// goes to the host the moment it is written. Without -D or -D+ nothing here
+// touches it.
 #ifndef VORNEX_TRACE_DEBUG_LOG_H_
 #define VORNEX_TRACE_DEBUG_LOG_H_
 
@@ -11,18 +12,20 @@
 
 namespace vornex {
 
-// Starts the debug log for this run (afresh, or after the old content when
-// append is on), writes its header and reads the date of the run into run_date.
+// Starts the debug log for this run (afresh, or with a copy of the old
+// content first when append is on), writes its header and reads the date of
+// the run into run_date.
 void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, RunDate& run_date);
 // One entry; nothing at all while the debug log is off.
 void WriteDebugLine(std::string_view text);
-// At the end of a run: every entry is on the device.
+// At the end of a run: every entry is on the device, and the file closed.
 void FinishDebugLog();
 const Text& DebugName();
 // The heap figures of a debug entry: the free heap and, in parentheses, the
 // largest free block, each with at least six digits.
 Text DebugHeapFigures();
-// For tests: back to the state of a run without -D.
+// Back to the state of a run without -D, forgetting the file (a new run's
+// start has closed every file of the one before).
 void CloseDebugLog();
 
 }  // namespace vornex

@@ -129,21 +129,20 @@ done
 
 echo "--- planted during the run: the names swapped while the run waits for its log"
 # The log is a FIFO held open here, so the run has made its outputs and waits
-# in the middle of reading; the names are swapped, then the log is fed. With
-# -D the run stops at the next debug entry while the FIFO is still held, so
-# whatever the run wrote into it would still be there; without it the run goes
-# on to the report's commits, which need the end of the log.
-# variant: the key, what is done to the names, the place of the stop.
-variants=("both outputs link elsewhere|-D|ln -sf ../elsewhere/victim VORNEX.DBG; ln -sf ../elsewhere/other T-MAIL.VRX|opening for appending VORNEX.DBG"
-  "the report links elsewhere|-S|ln -sf ../elsewhere/victim T-MAIL.VRX|opening for appending T-MAIL.VRX"
-  "both outputs link to the log|-D|ln -sf T-MAIL.LOG VORNEX.DBG; ln -sf T-MAIL.LOG T-MAIL.VRX|opening for appending VORNEX.DBG"
-  "the report links to the log|-H|ln -sf T-MAIL.LOG T-MAIL.VRX|opening for appending T-MAIL.VRX"
-  "the report moved over the debug log|-D|mv T-MAIL.VRX VORNEX.DBG|opening for appending VORNEX.DBG")
+# in the middle of reading; the names are swapped, then the log is fed. The
+# run holds its own files open and never opens a name again: it ends as
+# without the swap, and nothing it writes reaches a file elsewhere or the log.
+# variant: the key, what is done to the names.
+variants=("both outputs link elsewhere|-D|ln -sf ../elsewhere/victim VORNEX.DBG; ln -sf ../elsewhere/other T-MAIL.VRX"
+  "the report links elsewhere|-S|ln -sf ../elsewhere/victim T-MAIL.VRX"
+  "the report a hard link elsewhere|-S|rm T-MAIL.VRX; ln ../elsewhere/victim T-MAIL.VRX"
+  "both outputs link to the log|-D|ln -sf T-MAIL.LOG VORNEX.DBG; ln -sf T-MAIL.LOG T-MAIL.VRX"
+  "the report moved over the debug log|-D|mv T-MAIL.VRX VORNEX.DBG")
 for program in "$real" "$protected"; do
   name=$(basename -- "$program")
   index=0
   for variant in "${variants[@]}"; do
-    IFS='|' read -r what key swap place <<<"$variant"
+    IFS='|' read -r what key swap <<<"$variant"
     index=$((index + 1))
     dir="$work/swap-$name-$index"
     rm -rf "$dir" && mkdir -p "$dir" && mkfifo "$dir/T-MAIL.LOG" && reset_elsewhere
@@ -156,31 +155,20 @@ for program in "$real" "$protected"; do
     done
     sleep 0.3
     (cd "$dir" && eval "$swap")
-    cat -- "$log" "$filler" >&3 &
-    feeder=$!
-    left=none
-    if [ "$key" = -D ]; then
-      wait "$runner"
-      kill "$feeder" 2>/dev/null
-      wait "$feeder" 2>/dev/null
-      # What is left in the FIFO is the rest of the feed; a debug entry would
-      # bring its heap figures in parentheses, a report line its box glyphs.
-      left=$(timeout 2 dd bs=65536 iflag=nonblock <&3 2>/dev/null | tr -cd '(\260-\337' | wc -c)
-      exec 3>&-
-    else
-      wait "$feeder"
-      exec 3>&-
-      wait "$runner"
-    fi
-    check "$name, $what: status 5" 5 "$(status "$dir")"
-    check "$name, $what: the stop" "Runtime error 5 at $place." "$(last_line "$dir" | sed 's/.*\(Runtime error\)/\1/')"
-    [ "$key" = -D ] && check "$name, $what: nothing written into the log" 0 "$left"
+    cat -- "$log" "$filler" >&3
+    exec 3>&-
+    wait "$runner"
+    check "$name, $what: the run ends normally" 0 "$(status "$dir")"
     check "$name, $what: the files elsewhere unchanged, nothing made there" "yes|victim " \
       "$(victim_kept victim)|$(elsewhere_names)"
+    check "$name, $what: the log is still the FIFO, no file left beside it" "yes|" \
+      "$([ -p "$dir/T-MAIL.LOG" ] && echo yes)|$(cd "$dir" && ls -A | grep -v -x -e T-MAIL.LOG -e T-MAIL.VRX -e VORNEX.DBG)"
   done
 done
 
 echo "--- -D+ onto a debug log that the run may write but not read, as a user without rights"
+# Its old entries must be copied into the fresh file: a file that cannot be
+# read is refused, and stays as it was.
 if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null 2>&1; then
   echo "skip: running as another user needs root and setpriv"
 else
@@ -193,10 +181,10 @@ else
     chown -R 65534:65534 "$dir" && chmod 0200 "$dir/VORNEX.DBG"
     (cd "$dir" && exec setpriv --reuid=65534 --regid=65534 --clear-groups -- "$program" -D+ -T05/03 T-MAIL.LOG \
       </dev/null >/dev/null 2>&1)
-    check "$name: status 0" 0 "$?"
-    check "$name: the old entries kept, the new block after them" \
-      "an old entry||------ Vornex 1.00.007 Debug log of 05/03 generated at" \
-      "$(sed 's/\r$//' -- "$dir/VORNEX.DBG" | head -n 3 | tr '\n' '|' | sed 's/|$//; s/ at .*/ at/')"
+    check "$name: status 5" 5 "$?"
+    check "$name: the old entries kept as they were" "an old entry|" \
+      "$(sed 's/\r$//' -- "$dir/VORNEX.DBG" | tr '\n' '|' | sed 's/|$//')"
+    check "$name: no report made" no "$([ -e "$dir/T-MAIL.VRX" ] && echo yes || echo no)"
   done
 fi
 
