@@ -1,5 +1,6 @@
 // The host's side of the seam on Windows (os_host.h); what both systems
 // share is in os.cc.
+#define _CRT_RAND_S  // rand_s, the system's random numbers
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/fatal.h"
 #include "platform/os_host.h"
@@ -49,75 +51,63 @@ int NativeOpen(const char* path, int flags) {
   return _open(path, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
-HANDLE g_folder_lock = nullptr;
-
 // At most this much in one _read or _write, whose counts are unsigned int.
 unsigned NativeCount(std::size_t count) {
   return static_cast<unsigned>(count > 0x40000000 ? 0x40000000 : count);
 }
 
-// Only a plain file with one name: not a link or junction (opened as itself,
-// never followed), not a directory, not a device or pipe. info is the file's.
-bool IsPlainSingleFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
-  if (GetFileType(file) != FILE_TYPE_DISK || GetFileInformationByHandle(file, &info) == 0) return false;
-  return (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
-         info.nNumberOfLinks == 1;
+OsFileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return OsFileId{info.dwVolumeSerialNumber,
+                  (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-int OpenOutputFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
-  HANDLE file =
-      CreateFileA(host_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, how == OsOpen::kCreate ? OPEN_ALWAYS : OPEN_EXISTING,
-                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    *error = static_cast<int>(GetLastError());
-    return -1;
-  }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!IsPlainSingleFile(file, info)) {
-    CloseHandle(file);
-    *error = ERROR_ACCESS_DENIED;
-    return -1;
-  }
-  int handle =
-      _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | (how == OsOpen::kAppend ? _O_APPEND : 0));
+HANDLE NativeHandle(int handle) { return reinterpret_cast<HANDLE>(_get_osfhandle(handle)); }
+
+int HandleOf(HANDLE file, int flags, int* error) {
+  int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), flags | _O_BINARY);
   if (handle < 0) {
     CloseHandle(file);
     *error = ERROR_TOO_MANY_OPEN_FILES;
-  } else if (id != nullptr) {
-    *id = OsFileId{info.dwVolumeSerialNumber,
-                   (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   }
   return handle;
 }
 
+// The folder the outputs are made in: a handle that does not let it be
+// renamed or removed while it is held (no FILE_SHARE_DELETE), its path for
+// the calls that take names, and the mutex that locks it. Windows has no
+// *at calls; holding the folder this way makes its path name the same folder
+// for as long as the run holds it.
+struct HeldFolder {
+  int handle = -1;
+  std::string path;  // with its separator, or "" for the current folder
+  HANDLE lock = nullptr;
+};
+HeldFolder g_folder;
+
+std::string InFolder(int folder, const std::string& name) {
+  return folder == g_folder.handle ? g_folder.path + name : name;
+}
+
 }  // namespace
 
-int OsOpenFile(const std::string& host_path, OsOpen how, OsFileId* id, int* error) {
-  if (how != OsOpen::kRead) return OpenOutputFile(host_path, how, id, error);
+int OsOpenFile(const std::string& host_path, int* error) {
   ClearHostError();
   int handle = NativeOpen(host_path.c_str(), O_RDONLY);
   if (handle < 0) *error = LastHostError();
   return handle;
 }
 
-bool OsEmptyFile(int handle, int* error) {
-  ClearHostError();
-  if (_chsize(handle, 0) == 0) return true;
-  *error = LastHostError();
-  return false;
-}
-
-bool OsHandleIdentity(int handle, uint64_t* device, uint64_t* inode) {
+bool OsHandleIdentity(int handle, OsFileId* id) {
   BY_HANDLE_FILE_INFORMATION info{};
-  auto file = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+  HANDLE file = NativeHandle(handle);
   if (file == INVALID_HANDLE_VALUE || GetFileInformationByHandle(file, &info) == 0) return false;
-  *device = info.dwVolumeSerialNumber;
-  *inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  *id = IdOf(info);
   return true;
 }
 
 bool OsSync(int handle, int* error) {
+  // NTFS records a new file's entry with the file itself.
+  if (handle == g_folder.handle) return true;
   ClearHostError();
   if (_commit(handle) == 0) return true;
   *error = LastHostError();
@@ -131,26 +121,6 @@ long OsRead(int handle, char* into, std::size_t capacity, int* error) {
   return static_cast<long>(got);
 }
 
-// The log is read, never mapped, on Windows.
-const char* OsMapForReading(int /*handle*/, uint64_t /*offset*/, std::size_t /*size*/) { return nullptr; }
-void OsUnmap(const char* /*map*/, std::size_t /*size*/) {}
-std::size_t OsMapGranule() { return 1 << 16; }
-void OsOnLostMappedPage(void (* /*lost*/)()) {}
-
-bool OsRegularFileSize(int handle, uint64_t* size) {
-  struct stat info {};
-  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  *size = static_cast<uint64_t>(info.st_size);
-  return true;
-}
-
-bool OsSeek(int handle, uint64_t offset, int* error) {
-  ClearHostError();
-  if (_lseeki64(handle, static_cast<__int64>(offset), SEEK_SET) >= 0) return true;
-  *error = LastHostError();
-  return false;
-}
-
 long OsWrite(int handle, const char* bytes, std::size_t count, int* error) {
   ClearHostError();
   int put = _write(handle, bytes, NativeCount(count));
@@ -160,6 +130,13 @@ long OsWrite(int handle, const char* bytes, std::size_t count, int* error) {
 }
 
 bool OsClose(int handle, int* error) {
+  if (handle == g_folder.handle) {
+    if (g_folder.lock != nullptr) {
+      ReleaseMutex(g_folder.lock);
+      CloseHandle(g_folder.lock);
+    }
+    g_folder = HeldFolder{};
+  }
   ClearHostError();
   if (_close(handle) != 0) {
     *error = LastHostError();
@@ -168,7 +145,7 @@ bool OsClose(int handle, int* error) {
   return true;
 }
 
-bool OsFileIdentity(const std::string& host_path, uint64_t* device, uint64_t* inode) {
+bool OsFileIdentity(const std::string& host_path, OsFileId* id) {
   // The volume's serial number and the file's index on it: the same for every
   // spelling of one file's name. Opening for no access touches nothing.
   HANDLE file = CreateFileA(host_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -177,57 +154,139 @@ bool OsFileIdentity(const std::string& host_path, uint64_t* device, uint64_t* in
   BY_HANDLE_FILE_INFORMATION info{};
   bool known = GetFileInformationByHandle(file, &info) != 0;
   CloseHandle(file);
-  if (!known) return false;
-  *device = info.dwVolumeSerialNumber;
-  *inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  return true;
+  if (known) *id = IdOf(info);
+  return known;
 }
 
-std::vector<std::string> OsListDirectory(const std::string& host_path) {
-  std::vector<std::string> names;
-  // Not needed: Windows finds a name whatever its case by itself.
-  (void)host_path;
-  return names;
-}
-
-bool OsNameTaken(const std::string& host_path) {
-  return GetFileAttributesA(host_path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// A named mutex for the folder, named by the folder's identity so that every
-// spelling of it meets the same one. It is held until the process ends.
-int OsLockFolder(const std::string& host_dir, int* error) {
-  uint64_t volume = 0, index = 0;
-  if (!OsFileIdentity(host_dir.empty() ? std::string(".") : host_dir, &volume, &index)) {
+int OsOpenFolder(const std::string& host_dir, int* error) {
+  std::string path = host_dir.empty() ? std::string(".") : host_dir;
+  HANDLE folder = CreateFileA(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) {
+    *error = static_cast<int>(GetLastError());
+    return -1;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(folder, &info) == 0 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(folder);
     *error = ERROR_PATH_NOT_FOUND;
     return -1;
   }
+  int handle = HandleOf(folder, _O_RDONLY, error);
+  if (handle < 0) return -1;
+  g_folder = HeldFolder{handle, host_dir, nullptr};
+  return handle;
+}
+
+// A named mutex for the folder, named by the folder's identity so that every
+// spelling of it meets the same one. It is held until the folder is closed.
+OsLock OsLockFolder(int folder, int* error) {
+  OsFileId id;
+  if (!OsHandleIdentity(folder, &id)) {
+    *error = ERROR_PATH_NOT_FOUND;
+    return OsLock::kFailed;
+  }
   char name[64];
-  snprintf(name, sizeof name, "Global\\Vornex-%08llx-%016llx", static_cast<unsigned long long>(volume),
-           static_cast<unsigned long long>(index));
+  snprintf(name, sizeof name, "Global\\Vornex-%08llx-%016llx", static_cast<unsigned long long>(id.device),
+           static_cast<unsigned long long>(id.inode));
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
   if (mutex == nullptr) {
     *error = static_cast<int>(GetLastError());
-    return -1;
+    return OsLock::kFailed;
   }
   DWORD waited = WaitForSingleObject(mutex, 0);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     CloseHandle(mutex);
-    *error = ERROR_ACCESS_DENIED;
-    return -1;
+    return OsLock::kBusy;
   }
-  g_folder_lock = mutex;
-  return 0;
+  if (folder == g_folder.handle) g_folder.lock = mutex;
+  return OsLock::kHeld;
 }
 
-// NTFS records a new file's entry with the file itself.
-bool OsSyncFolder(int /*lock*/, int* /*error*/) { return true; }
+// Not needed: Windows finds a name whatever its case by itself.
+std::vector<std::string> OsListFolder(int /*folder*/) { return {}; }
 
-void OsUnlockFolder(int /*lock*/) {
-  if (g_folder_lock == nullptr) return;
-  ReleaseMutex(g_folder_lock);
-  CloseHandle(g_folder_lock);
-  g_folder_lock = nullptr;
+bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error) {
+  *look = OsLook{};
+  HANDLE file = CreateFileA(InFolder(folder, name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD failure = GetLastError();
+    if (failure == ERROR_FILE_NOT_FOUND) return true;
+    *error = static_cast<int>(failure);
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const DWORD type = GetFileType(file);
+  const bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!known) {
+    look->kind = OsKind::kOther;
+    return true;
+  }
+  const DWORD attributes = info.dwFileAttributes;
+  look->kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? OsKind::kLink
+               : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? OsKind::kDirectory
+               : type != FILE_TYPE_DISK                          ? OsKind::kOther
+                                                                 : OsKind::kFile;
+  look->links = info.nNumberOfLinks;
+  look->permissions = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+  look->id = IdOf(info);
+  return true;
+}
+
+std::string FreshName() {
+  unsigned char random[16] = {};
+  for (unsigned char& byte : random) {
+    unsigned int value = 0;
+    rand_s(&value);
+    byte = static_cast<unsigned char>(value);
+  }
+  return FreshNameOf(random);
+}
+
+int OsCreateFresh(int folder, const std::string& /*for_name*/, std::string* name, int* error) {
+  for (int tries = 0; tries < 100; ++tries) {
+    *name = FreshName();
+    // FILE_SHARE_DELETE: it can be renamed while it is open.
+    HANDLE file = CreateFileA(InFolder(folder, *name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return HandleOf(file, 0, error);
+    *error = static_cast<int>(GetLastError());
+    if (*error != ERROR_FILE_EXISTS) break;
+  }
+  return -1;
+}
+
+int OsOpenAt(int folder, const std::string& name, int* error) {
+  HANDLE file = CreateFileA(InFolder(folder, name).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = static_cast<int>(GetLastError());
+    return -1;
+  }
+  return HandleOf(file, _O_RDONLY, error);
+}
+
+// A file here has no permission bits beyond read-only, and the fresh file
+// must stay writable: it keeps the host's default.
+bool OsSetPermissions(int /*handle*/, uint32_t /*permissions*/, int* /*error*/) { return true; }
+
+bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error) {
+  if (MoveFileExA(InFolder(folder, from).c_str(), InFolder(folder, to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+    return true;
+  }
+  *error = static_cast<int>(GetLastError());
+  return false;
+}
+
+bool OsRemoveAt(int folder, const std::string& name) { return DeleteFileA(InFolder(folder, name).c_str()) != 0; }
+
+std::vector<std::string> OsListDirectory(const std::string& host_path) {
+  // Not needed: Windows finds a name whatever its case by itself.
+  (void)host_path;
+  return {};
 }
 
 void* OsReserveMemory(std::size_t bytes) {

@@ -47,4 +47,20 @@ for sessions in 65536 65537 100000; do
     "$(grep -a $'^\xba Total \\.\\.\\.\\.\\.\\.\\. ' "$dir/T-MAIL.VRX" | head -n 1 | awk '{print $4}')"
 done
 
+# 65,536 remote nodes, one session each: every one is a link of its own.
+dir="$work/links"
+mkdir -p "$dir"
+awk 'BEGIN {
+  for (i = 0; i < 65536; i++) {
+    t = i % 86400
+    stamp = sprintf("05/03 %02d:%02d:%02d", int(t / 3600), int(t / 60) % 60, t % 60)
+    printf "%s \376 Incoming call: CONNECT 33600\r\n", stamp
+    printf "%s \376 2:%d/%d, bytes 100/20, time 0:00:01\r\n", stamp, 1 + int(i / 256), 1 + i % 256
+  }
+}' >"$dir/T-MAIL.LOG"
+(cd "$dir" && "$program" -T05/03 T-MAIL.LOG >console)
+check "65536 links: exit status" 0 "$?"
+check "65536 links: console" "   Links      : 65536" "$(grep -a '^   Links      : ' "$dir/console")"
+check "65536 links: link rows" 65536 "$(grep -ac $'^\xba   \xb3 2:' "$dir/T-MAIL.VRX")"
+
 [ "$failures" -eq 0 ] || exit 1
