@@ -4,8 +4,10 @@
 //   vornex-view [--html] [FILE]      standard input without FILE (or with "-")
 //
 // Implementation details: the whole input is read first (a busy day's report
-// is well under a megabyte), so that a file that is no report (a NUL byte)
-// is refused before anything is shown. The pager is started through the shell,
+// is well under a megabyte, a day of 100,000 sessions 8 MB), so that a file
+// that is no report (a NUL byte, or more than kMaxReportBytes) is refused
+// before anything is shown; the reading stops at the first block that shows
+// it, so that /dev/zero or a huge file never fills the memory. The pager is started through the shell,
 // as $PAGER is a command line; when the reader quits it early, what is left is
 // dropped and the run still succeeds.
 #include <cerrno>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -44,14 +47,26 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// The whole of a file, or of standard input; false with errno set when it
-// cannot be read.
-bool ReadAll(std::FILE* in, std::string& data) {
+// More than any report holds, and little enough to show under a tight limit.
+constexpr std::size_t kMaxReportBytes = std::size_t{64} << 20;
+
+enum class Reading { kRead, kFailed, kHasNul, kTooLarge };
+
+// The whole of a file, or of standard input, up to the first NUL byte or
+// kMaxReportBytes (*nul: its offset); kFailed with errno set when it cannot
+// be read.
+Reading ReadAll(std::FILE* in, std::string& data, std::size_t* nul) {
   char block[65536];
   for (;;) {
     std::size_t n = std::fread(block, 1, sizeof block, in);
+    std::size_t found = vornex::FindNul(std::string_view(block, n));
+    if (found != std::string::npos) {
+      *nul = data.size() + found;
+      return Reading::kHasNul;
+    }
+    if (data.size() + n > kMaxReportBytes) return Reading::kTooLarge;
     data.append(block, n);
-    if (n < sizeof block) return std::ferror(in) == 0;
+    if (n < sizeof block) return std::ferror(in) == 0 ? Reading::kRead : Reading::kFailed;
   }
 }
 
@@ -108,9 +123,7 @@ int ShowThroughPager(const std::string& pager, std::string_view text) {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   bool html = false;
   const char* file = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -143,13 +156,19 @@ int main(int argc, char** argv) {
   std::FILE* in = from_stdin ? stdin : std::fopen(file, "rb");
   if (in == nullptr) return Fail(name + ": " + std::strerror(errno));
   std::string report;
-  bool read = ReadAll(in, report);
+  std::size_t nul = 0;
+  Reading read = ReadAll(in, report, &nul);
   int read_errno = errno;
   if (!from_stdin) std::fclose(in);
-  if (!read) return Fail(name + ": " + std::strerror(read_errno));
-  std::size_t nul = vornex::FindNul(report);
-  if (nul != std::string::npos) {
-    return Fail(name + ": not a report: a NUL byte at offset " + std::to_string(nul));
+  switch (read) {
+    case Reading::kFailed:
+      return Fail(name + ": " + std::strerror(read_errno));
+    case Reading::kHasNul:
+      return Fail(name + ": not a report: a NUL byte at offset " + std::to_string(nul));
+    case Reading::kTooLarge:
+      return Fail(name + ": not a report: more than " + std::to_string(kMaxReportBytes >> 20) + " MiB");
+    case Reading::kRead:
+      break;
   }
 
   if (html) {
@@ -166,4 +185,14 @@ int main(int argc, char** argv) {
   if (!pager.empty()) return ShowThroughPager(pager, text);
   if (!WriteAll(stdout, text)) return Fail(std::string("writing: ") + std::strerror(errno));
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  }
 }

@@ -42,6 +42,23 @@ head -c 4096 /dev/urandom | tr '\0\n\r' 'xyz' >"$work/binary"
 "$view" "$work/binary" >"$work/out"
 status=$?
 check "binary bytes: status 0, no control character out" "0|0" "$status|$(tr -d '\n' <"$work/out" | tr -cd '\000-\037\177' | wc -c)"
+# Inputs of any size are read in bounded memory, under an address-space limit of 1 GiB: endless
+# NULs, a sparse file of 2 GB of them, 1 GB of text (more than any report).
+if [ -n "${VORNEX_SANITIZED:-}" ]; then
+  echo "skip: a sanitizer build needs more address space than the limit"
+else
+  truncate -s 2G "$work/sparse"
+  limited() { (ulimit -v 1048576 && exec "$view" "$@") >"$work/out" 2>"$work/err"; }
+  limited /dev/zero
+  check "/dev/zero: status 1, the reason, nothing shown" "1|vornex-view: /dev/zero: not a report: a NUL byte at offset 0|0" \
+    "$?|$(cat "$work/err")|$(wc -c <"$work/out")"
+  limited "$work/sparse"
+  check "2 GB of NULs: status 1, the reason" "1|vornex-view: $work/sparse: not a report: a NUL byte at offset 0" \
+    "$?|$(cat "$work/err")"
+  yes 'a line of text that goes on and on' | head -c 1G | limited
+  check "1 GB of text: status 1, the reason" "1|vornex-view: standard input: not a report: more than 64 MiB" \
+    "$?|$(cat "$work/err")"
+fi
 "$view" --bogus >/dev/null 2>&1
 check "a wrong option: status 2" 2 "$?"
 [ "$failures" -eq 0 ]
