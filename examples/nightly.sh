@@ -79,7 +79,9 @@ if [ "$status" -eq 203 ]; then
   status=$?
 fi
 
-stopped=$(tr '\r' '\n' <"$console" | grep -a '^Runtime error ' | tail -n 1)
+# A fatal stop is the console's last line, after a section's label or the
+# progress line's CR as the case may be.
+stopped=$(tr '\r' '\n' <"$console" | tail -n 1 | grep -ao 'Runtime error [0-9][0-9]* at .*')
 if [ -n "$stopped" ]; then
   echo "nightly.sh: $stopped; no report for $day" >&2
   exit 1
@@ -100,11 +102,28 @@ case $status in
     ;;
 esac
 
+# keep FILE NAME: a copy of the run's own FILE as ARCHIVE/NAME. The copy is
+# made as a fresh file in the archive and renamed over NAME, so that a link
+# planted at NAME is replaced, never written through; FILE must be a plain
+# file of one name (a link or hard link planted at the report's name after the
+# run is not the run's report).
+keep() {
+  [ -f "$1" ] && [ ! -L "$1" ] && [ "$(stat -c %h -- "$1" 2>/dev/null)" = 1 ] || return 1
+  mkdir -p -- "$archive" || return 1
+  fresh=$(mktemp "$archive/.nightly.XXXXXXXX") || return 1
+  if cp -P -- "$1" "$fresh" && [ -f "$fresh" ] && [ ! -L "$fresh" ] && chmod 644 "$fresh" &&
+    mv -f -- "$fresh" "$archive/$2"; then
+    return 0
+  fi
+  rm -f -- "$fresh"
+  return 1
+}
+
 if [ -n "$archive" ]; then
   # The console names the report as vornex wrote it.
   report=$(sed -n 's/^   Statistics : //p' "$console" | head -n 1)
   [ -n "$report" ] && report=$(host_path "$report")
-  if ! { [ -f "$report" ] && mkdir -p -- "$archive" && cp -- "$report" "$archive/$day.VRX"; }; then
+  if ! keep "$report" "$day.VRX"; then
     echo "nightly.sh: the report $report could not be kept in $archive" >&2
     exit 1
   fi

@@ -91,4 +91,35 @@ check "a report that is a folder: status 1 and the program's message (names in c
   "$(nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "nothing is kept when no report was made" "" "$(archived)"
 
+# A fatal stop after a section's label (the report's folder taken away while the run goes on
+# would be one; a file-size limit is another) is a failure of the job, not an empty day.
+fresh fido T-MAIL.LOG 15/06
+for ((i = 0; i < 400; i++)); do log_of 15/06; done >>"$work/fido/T-MAIL.LOG"
+check "a fatal stop after a section's label: status 1 and the program's message" \
+  "1|nightly.sh: Runtime error 101 at writing ${work^^}/FIDO/T-MAIL.VRX.; no report for 2027-06-15 " \
+  "$(ulimit -f 8 && nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
+check "nothing is kept after a fatal stop" "" "$(archived)"
+
+# The archive: a link planted at the day's name there is replaced, never written through; a
+# report that is not the run's own (a link planted at its name after the run) is not kept.
+fresh fido T-MAIL.LOG 15/06
+mkdir -p "$work/archive" && echo "not to be written" >"$work/victim"
+ln -s ../victim "$work/archive/2027-06-15.VRX"
+check "a link at the archive's name: status, nothing said" "0|" "$(nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
+check "a link at the archive's name: the file it named untouched, the report kept in its place" "not to be written|yes" \
+  "$(cat "$work/victim")|$([ ! -L "$work/archive/2027-06-15.VRX" ] && cmp -s "$work/fido/T-MAIL.VRX" "$work/archive/2027-06-15.VRX" && echo yes)"
+check "no temporary file left in the archive" "2027-06-15.VRX " "$(cd "$work/archive" && ls -A | tr '\n' ' ')"
+
+# A day too busy for the heap of vornex is made again with vornex-pm.
+fresh fido T-MAIL.LOG
+awk 'BEGIN { for (i = 0; i < 7000; i++) {
+  t = i * 10; stamp = sprintf("15/06 %02d:%02d:%02d", int(t / 3600), int(t / 60) % 60, t % 60)
+  printf "%s \376 Incoming call: CONNECT 33600\r\n%s \376 2:5020/%d, bytes 100/20, time 0:00:05\r\n", stamp, stamp, 1 + i % 7 } }' \
+  >"$work/fido/T-MAIL.LOG"
+check "a day too busy for vornex: status 0, made with vornex-pm" \
+  "0|nightly.sh: 2027-06-15 was too busy for vornex; making the report with vornex-pm " \
+  "$(nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
+check "a day too busy for vornex: the report of all its sessions is kept" yes \
+  "$(grep -aq 'Total \.\.\.\.\.\.\.  7000' "$work/archive/2027-06-15.VRX" && echo yes)"
+
 [ "$failures" -eq 0 ]
