@@ -167,7 +167,8 @@ int OsOpenFolder(const std::string& host_dir, int* error) {
     return -1;
   }
   BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileInformationByHandle(folder, &info) == 0 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  if (GetFileInformationByHandle(folder, &info) == 0 ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     CloseHandle(folder);
     *error = ERROR_PATH_NOT_FOUND;
     return -1;
@@ -182,7 +183,7 @@ int OsOpenFolder(const std::string& host_dir, int* error) {
 // spelling of it meets the same one. It is held until the folder is closed.
 OsLock OsLockFolder(int folder, int* error) {
   OsFileId id;
-  if (!OsHandleIdentity(folder, &id)) {
+  if (!host::OsHandleIdentity(folder, &id)) {
     *error = ERROR_PATH_NOT_FOUND;
     return OsLock::kFailed;
   }
@@ -208,8 +209,9 @@ std::vector<std::string> OsListFolder(int /*folder*/) { return {}; }
 
 bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error) {
   *look = OsLook{};
-  HANDLE file = CreateFileA(InFolder(folder, name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE file =
+      CreateFileA(InFolder(folder, name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD failure = GetLastError();
     if (failure == ERROR_FILE_NOT_FOUND) return true;
@@ -227,8 +229,8 @@ bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error) {
   const DWORD attributes = info.dwFileAttributes;
   look->kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? OsKind::kLink
                : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? OsKind::kDirectory
-               : type != FILE_TYPE_DISK                          ? OsKind::kOther
-                                                                 : OsKind::kFile;
+               : type != FILE_TYPE_DISK                         ? OsKind::kOther
+                                                                : OsKind::kFile;
   look->links = info.nNumberOfLinks;
   look->permissions = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
   look->id = IdOf(info);
@@ -249,8 +251,9 @@ int OsCreateFresh(int folder, const std::string& /*for_name*/, std::string* name
   for (int tries = 0; tries < 100; ++tries) {
     *name = FreshName();
     // FILE_SHARE_DELETE: it can be renamed while it is open.
-    HANDLE file = CreateFileA(InFolder(folder, *name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(InFolder(folder, *name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) return HandleOf(file, 0, error);
     *error = static_cast<int>(GetLastError());
     if (*error != ERROR_FILE_EXISTS) break;
@@ -274,14 +277,17 @@ int OsOpenAt(int folder, const std::string& name, int* error) {
 bool OsSetPermissions(int /*handle*/, uint32_t /*permissions*/, int* /*error*/) { return true; }
 
 bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error) {
-  if (MoveFileExA(InFolder(folder, from).c_str(), InFolder(folder, to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+  if (MoveFileExA(InFolder(folder, from).c_str(), InFolder(folder, to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
+      0) {
     return true;
   }
   *error = static_cast<int>(GetLastError());
   return false;
 }
 
-bool OsRemoveAt(int folder, const std::string& name) { return DeleteFileA(InFolder(folder, name).c_str()) != 0; }
+bool OsRemoveAt(int folder, const std::string& name) {
+  return DeleteFileA(InFolder(folder, name).c_str()) != 0;
+}
 
 std::vector<std::string> OsListDirectory(const std::string& host_path) {
   // Not needed: Windows finds a name whatever its case by itself.
