@@ -50,17 +50,17 @@ mkdir -p "$dir" && cp -- "$log" "$dir/" && victim
 ) &
 linker=$!
 statuses=" "
-for ((i = 0; i < 300; i++)); do
+for ((i = 0; i < 1000; i++)); do
   (cd "$dir" && exec "$program" -D -T05/03 T-MAIL.LOG </dev/null >/dev/null 2>&1)
   status=$?
   case "$statuses" in *" $status "*) ;; *) statuses="$statuses$status " ;; esac
 done
 kill "$linker" 2>/dev/null
 wait "$linker" 2>/dev/null
-check "300 runs: the file elsewhere never emptied or written" yes "$(victim_kept)"
-check "300 runs: each ended normally or refused the link (0 or 5)" yes \
+check "1000 runs: the file elsewhere never emptied or written" yes "$(victim_kept)"
+check "1000 runs: each ended normally or refused the link (0 or 5)" yes \
   "$(case "$statuses" in *[!05\ ]*) echo "no:$statuses" ;; *) echo yes ;; esac)"
-check "300 runs: no fresh file left behind" "" "$(others_in "$dir")"
+check "1000 runs: no fresh file left behind" "" "$(others_in "$dir")"
 
 echo "--- the log's folder renamed and replaced by a link to another folder during a run"
 for key in -D -D+; do
@@ -77,7 +77,7 @@ for key in -D -D+; do
     sleep 0.05
   done
   mv "$top/logs" "$top/moved" && ln -s other "$top/logs"
-  cat -- "$log" >&3
+  timeout 20 cat -- "$log" >&3
   exec 3>&-
   wait "$runner"
   status=$?
@@ -107,8 +107,8 @@ for name in node:T-MAIL.LOG 2:5020.LOG; do
     sleep 0.05
   done
   sleep 0.2
-  (cd "$dir" && exec "$program" -T05/03 "$name" </dev/null 2>&1 3>&-) | tr -d '\r' | tail -n 1 >"$dir.second"
-  cat -- "$log" >&3
+  (cd "$dir" && exec timeout 20 "$program" -T05/03 "$name" </dev/null 2>&1 3>&-) | tr -d '\r' | tail -n 1 >"$dir.second"
+  timeout 20 cat -- "$log" >&3
   exec 3>&-
   wait "$first"
   check "$name: the first run ends normally" 0 "$?"
