@@ -78,7 +78,7 @@ TEST(DayScanTest, StopsBeforeTheLinesTheReaderReads) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + ", path " + std::to_string(static_cast<int>(path)));
       const std::string log = c.before + c.stop_line + kTail;
-      const Pass pass = Scan(path, log, ScanPlace{0, c.first_count, false});
+      const Pass pass = Scan(path, log, ScanPlace{0, c.first_count, false, {}});
       EXPECT_EQ(pass.stop, ScanStop::kForReader);
       EXPECT_EQ(pass.place.at, c.before.size());
       const auto lines = static_cast<int32_t>(std::count(c.before.begin(), c.before.end(), '\n'));
@@ -94,7 +94,7 @@ TEST(DayScanTest, LeavesTheLastWindowAtALineStart) {
   const std::string log = "01/01 10:15:00 Human caller.\r\n" + Lines(100, "01/01", "Other day");
   for (ScanPath path : Paths()) {
     SCOPED_TRACE(static_cast<int>(path));
-    const Pass pass = Scan(path, log, ScanPlace{0, 0, false});
+    const Pass pass = Scan(path, log, ScanPlace{0, 0, false, {}});
     EXPECT_EQ(pass.stop, ScanStop::kNearEnd);
     ASSERT_GT(pass.place.at, 0u);
     EXPECT_EQ(log[pass.place.at - 1], '\n');
@@ -108,7 +108,7 @@ TEST(DayScanTest, LeavesTheLastWindowAtALineStart) {
     EXPECT_EQ(pass.shown, every_25th);
     // Too few bytes for a window: nothing moves.
     const std::string short_log = Lines(5, "01/01", "x");
-    const Pass none = Scan(path, short_log, ScanPlace{0, 3, true});
+    const Pass none = Scan(path, short_log, ScanPlace{0, 3, true, {}});
     EXPECT_EQ(none.stop, ScanStop::kNearEnd);
     EXPECT_EQ(none.place.at, 0u);
     EXPECT_EQ(none.place.line_count, 3);
