@@ -6,21 +6,23 @@
 // line ends (the last byte of each: a LF, or a CR without a LF after it) and
 // the places worth a look: a code 26, the mark of the one terminal-call text
 // that can change the flag as it stands ("Hu" of "Human caller." or "T-" of
-// "Returned to T-Mail"), a line end after which the second and fifth
-// characters are those of the target day, and a line end after which the
-// first, second, fourth or fifth character differs from the date text of the
-// last dated line. The lines of a day mostly begin with the same five
-// characters, so the last kind is rare; a line there that is dated with
-// another date gives the year its turn (if any) and a new pass, whose masks
-// look for the new date text. A block with no such place and no
-// long line is done with a popcount of its line ends, and the count shown
-// when it passes a multiple of 25. The rest (HandleBlock) goes through the
-// block's places in the order of the log: a terminal-call text is checked
-// with memcmp and its line classified as ReadLogLine would; a line of the
-// target day and a code 26 stop the pass before their line, for the
-// line-at-a-time reading; a line of more than 255 characters is taken piece
-// by piece, each piece dated on its own. The bytes hold a window of at least kLookAhead beyond the block,
-// so that a line begun in it can be seen to its end.
+// "Returned to T-Mail"), and a line end after which the first, second, fourth
+// or fifth character differs from the date text that goes by quietly. That
+// text is the last dated line's: the lines of a day mostly begin with the
+// same five characters, and a line of the target day, of another date, is
+// then a place too. Only while the last dated line has the target day's
+// characters there is it a text no line begins with, so that every line is a
+// place until the date changes. A place that is a line dated with another date gives the year its
+// turn (if any) and a new pass, whose masks look for the new date text. A
+// block with no such place and no long line is done with a popcount of its
+// line ends, and the count shown when it passes a multiple of 25. The rest
+// (HandleBlock) goes through the block's places in the order of the log: a
+// terminal-call text is checked with memcmp and its line classified as
+// ReadLogLine would; a line of the target day and a code 26 stop the pass
+// before their line, for the line-at-a-time reading; a line of more than 255
+// characters is taken piece by piece, each piece dated on its own. The bytes
+// hold a window of at least kLookAhead beyond the block, so that a line begun
+// in it can be seen to its end.
 #include "log/day_scan.h"
 
 #include <algorithm>
@@ -160,6 +162,17 @@ void LastDateText(const LineYears& years, char (&text)[5]) {
   text[4] = static_cast<char>('0' + month % 10);
 }
 
+// The date text whose lines go by: the last dated line's (before the first,
+// one no line begins with), unless it is the target day's, whose lines the
+// pass must stop at; then none goes by.
+void QuietDateText(const DayScan& scan, const LineYears& years, char (&text)[5]) {
+  LastDateText(years, text);
+  if (scan.day_possible && text[0] == scan.day[0] && text[1] == scan.day[1] && text[3] == scan.day[3] &&
+      text[4] == scan.day[4]) {
+    std::memset(text, kLF, sizeof text);
+  }
+}
+
 // The year after a line (or piece) from start of more than 15 characters:
 // true when it is dated at another place than the last dated line, which it
 // then becomes.
@@ -245,7 +258,7 @@ Outcome HandleBlock(Window& r, Pass& s, uint64_t ends, uint64_t hot) {
     const uint32_t before = count + CountBits(pending & BitsBelow(hot_bit));
     if ((ends >> hot_bit & 1) != 0) {
       // A line end: the line after it may be of the target day, or dated
-      // anew; the masks of the rest of the block then look for the old date.
+      // anew (the masks of the rest of the block then look for the old date).
       const uint32_t through = count + CountBits(pending & BitsUpTo(hot_bit));
       if (IsDayLine(r, p, at + 1)) return LeaveAt(r, s, at + 1, through, Outcome::kStopped);
       if (!LineDatesAnew(r, s.years, p, at + 1)) continue;
@@ -302,9 +315,9 @@ VORNEX_ALWAYS_INLINE Outcome PassBlocks(Window& r, Pass& s, std::size_t last_blo
     // before it; the first line of the pass has none in it.
     if (IsDayLine(r, p, s.b)) return LeaveAt(r, s, s.b, s.count, Outcome::kStopped);
     LineDatesAnew(r, s.years, p, s.b);
-    char last[5];
-    LastDateText(s.years, last);
-    const Block block(BlockLooks{s.flag, r.scan.day, last});
+    char quiet[5];
+    QuietDateText(r.scan, s.years, quiet);
+    const Block block(BlockLooks{s.flag, quiet});
     std::size_t b = s.b;
     std::size_t line_begin = s.b;            // the open line's start, when the block before had no line end
     uint64_t prev_ends = uint64_t{1} << 63;  // the line ends of the block before; at first as if after one
