@@ -11,16 +11,21 @@
 #          means its T-MAIL.LOG; any case); the report (the log's name with
 #          .VRX) is written beside it, so its folder must be writable for the
 #          user of the job.
-# ARCHIVE  optional: a folder where each day's report is kept as YYYY-MM-DD.VRX.
+# ARCHIVE  optional: a folder where each day's report is kept as YYYY-MM-DD.VRX,
+#          and beside it the report as a web page, YYYY-MM-DD.html.
 #
 # Exit status 0 when the day's report was made; a day without sessions or
 # links is reported too, with a warning line on standard error, which cron
 # mails to the owner of the job. Exit status 1, with a message, when no report
 # was made: the log is missing, or a file could not be read or written (the
-# program's "Runtime error N at ..." line). A day too busy for the heap of
-# vornex (Runtime error 203) is made again with vornex-pm.
+# program's "Runtime error N at ..." line, and what N means). A day too busy
+# for the heap of vornex (Runtime error 203) is made again with vornex-pm.
+# What vornex says on standard error (such as a log that holds no line of a
+# mailer's log) is passed on.
 #
-# The programs are taken from PATH; VORNEX_BIN names another folder.
+# The programs are those of the installation the job belongs to (installed as
+# PREFIX/share/vornex/nightly.sh, they are in PREFIX/bin), else those on PATH;
+# VORNEX_BIN names another folder.
 set -u
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -30,6 +35,10 @@ fi
 log=$1
 archive=${2:-}
 bin=${VORNEX_BIN:+$VORNEX_BIN/}
+installed=$(dirname -- "$0")/../../bin
+if [ -z "$bin" ] && [ -x "$installed/vornex" ]; then
+  bin=$installed/
+fi
 # The day that has just ended, as vornex -1 takes it: noon of yesterday, which
 # is a day back even after a night that was an hour short or long.
 if ! noon=$(date -d "$(date +%Y-%m-%d) 12:00:00" +%s) || ! day=$(date -d "@$((noon - 86400))" +%Y-%m-%d); then
@@ -66,9 +75,13 @@ host_path() {
 # The console of the run, for telling a fatal stop from an empty day: both
 # may end with 2, 3, 4 or 5, but only a fatal stop ends with "Runtime error".
 console=$(mktemp) || { echo "nightly.sh: no temporary file for the console" >&2; exit 1; }
-trap 'rm -f "$console"' EXIT
+errors=$(mktemp) || { echo "nightly.sh: no temporary file for standard error" >&2; rm -f "$console"; exit 1; }
+trap 'rm -f "$console" "$errors"' EXIT
 run() {
-  "$1" -1 "$log" >"$console" 2>&1
+  "$1" -1 "$log" >"$console" 2>"$errors"
+  ran=$?
+  cat "$errors" >&2
+  return "$ran"
 }
 
 run "${bin}vornex"
@@ -79,9 +92,25 @@ if [ "$status" -eq 203 ]; then
   status=$?
 fi
 
+# The error numbers of a fatal stop, in words.
+error_words() {
+  case $1 in
+    2) echo "file not found" ;;
+    3) echo "path not found" ;;
+    4) echo "too many open files" ;;
+    5) echo "access denied" ;;
+    100) echo "disk read error" ;;
+    101) echo "disk write error" ;;
+    103) echo "file not open" ;;
+    203) echo "heap exhausted" ;;
+    *) echo "error $1" ;;
+  esac
+}
+
 stopped=$(tr '\r' '\n' <"$console" | grep -a '^Runtime error ' | tail -n 1)
 if [ -n "$stopped" ]; then
-  echo "nightly.sh: $stopped; no report for $day" >&2
+  number=$(printf '%s\n' "$stopped" | sed -n 's/^Runtime error \([0-9]*\) .*/\1/p')
+  echo "nightly.sh: $stopped ($(error_words "$number")); no report for $day" >&2
   exit 1
 fi
 
@@ -106,6 +135,10 @@ if [ -n "$archive" ]; then
   [ -n "$report" ] && report=$(host_path "$report")
   if ! { [ -f "$report" ] && mkdir -p -- "$archive" && cp -- "$report" "$archive/$day.VRX"; }; then
     echo "nightly.sh: the report $report could not be kept in $archive" >&2
+    exit 1
+  fi
+  if ! "${bin}vornex-view" --html "$archive/$day.VRX" >"$archive/$day.html"; then
+    echo "nightly.sh: the web page of the report could not be kept in $archive" >&2
     exit 1
   fi
 fi
