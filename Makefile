@@ -46,12 +46,17 @@ build-programs:
 	$(call compile,vornex vornex-pm vornex-view)
 
 # The example log is copied into the build tree so that the report and the
-# debug log land there, not in the source tree. The report is shown through
-# vornex-view (and so through $$PAGER or less on a terminal).
-run: build-programs
+# debug log land there, not in the source tree (`example`). `run` then shows
+# the report through vornex-view (and so through $$PAGER or less on a
+# terminal); the targets that only need the report take `example`, so that
+# none of them waits in the pager.
+.PHONY: example
+example: build-programs
 	@mkdir -p $(BUILD)/example
 	@cp examples/T-MAIL.LOG $(BUILD)/example/T-MAIL.LOG
 	@cd $(BUILD)/example && ../vornex -T$(EXAMPLE_DAY) -D T-MAIL.LOG; echo "Exit status: $$?"
+
+run: example
 	@if [ -f $(BUILD)/example/T-MAIL.VRX ]; then $(BUILD)/vornex-view $(BUILD)/example/T-MAIL.VRX; fi
 
 test: build
@@ -122,11 +127,11 @@ test-package: package
 # that the page shows the report's text and keeps its columns; screenshot
 # writes $(BUILD)/example/T-MAIL.png of it.
 .PHONY: test-page screenshot
-test-page: run
+test-page: example
 	@$(SETUP) page
 	@bash tests/view/check_page.sh $(BUILD)/vornex-view $(BUILD)/example/T-MAIL.VRX
 
-screenshot: run
+screenshot: example
 	@$(SETUP) page
 	@$(BUILD)/vornex-view --html $(BUILD)/example/T-MAIL.VRX >$(BUILD)/example/T-MAIL.html
 	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/T-MAIL.png --window-size=760,1900 \

@@ -11,16 +11,21 @@
 #          means its T-MAIL.LOG; any case); the report (the log's name with
 #          .VRX) is written beside it, so its folder must be writable for the
 #          user of the job.
-# ARCHIVE  optional: a folder where each day's report is kept as YYYY-MM-DD.VRX.
+# ARCHIVE  optional: a folder where each day's report is kept as YYYY-MM-DD.VRX,
+#          and beside it the report as a web page, YYYY-MM-DD.html.
 #
 # Exit status 0 when the day's report was made; a day without sessions or
 # links is reported too, with a warning line on standard error, which cron
 # mails to the owner of the job. Exit status 1, with a message, when no report
 # was made: the log is missing, or a file could not be read or written (the
-# program's "Runtime error N at ..." line). A day too busy for the heap of
-# vornex (Runtime error 203) is made again with vornex-pm.
+# program's "Runtime error N at ..." line, and what N means). A day too busy
+# for the heap of vornex (Runtime error 203) is made again with vornex-pm.
+# What vornex says on standard error (such as a log that holds no line of a
+# mailer's log) is passed on.
 #
-# The programs are taken from PATH; VORNEX_BIN names another folder.
+# The programs are those of the installation the job belongs to (installed as
+# PREFIX/share/vornex/nightly.sh, they are in PREFIX/bin), else those on PATH;
+# VORNEX_BIN names another folder.
 set -u
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -30,6 +35,10 @@ fi
 log=$1
 archive=${2:-}
 bin=${VORNEX_BIN:+$VORNEX_BIN/}
+installed=$(dirname -- "$0")/../../bin
+if [ -z "$bin" ] && [ -x "$installed/vornex" ]; then
+  bin=$installed/
+fi
 # The day that has just ended, as vornex -1 takes it: noon of yesterday, which
 # is a day back even after a night that was an hour short or long.
 if ! noon=$(date -d "$(date +%Y-%m-%d) 12:00:00" +%s) || ! day=$(date -d "@$((noon - 86400))" +%Y-%m-%d); then
@@ -66,9 +75,13 @@ host_path() {
 # The console of the run, for telling a fatal stop from an empty day: both
 # may end with 2, 3, 4 or 5, but only a fatal stop ends with "Runtime error".
 console=$(mktemp) || { echo "nightly.sh: no temporary file for the console" >&2; exit 1; }
-trap 'rm -f "$console"' EXIT
+errors=$(mktemp) || { echo "nightly.sh: no temporary file for standard error" >&2; rm -f "$console"; exit 1; }
+trap 'rm -f "$console" "$errors"' EXIT
 run() {
-  "$1" -1 "$log" >"$console" 2>&1
+  "$1" -1 "$log" >"$console" 2>"$errors"
+  ran=$?
+  cat "$errors" >&2
+  return "$ran"
 }
 
 run "${bin}vornex"
@@ -79,11 +92,28 @@ if [ "$status" -eq 203 ]; then
   status=$?
 fi
 
+# The error numbers of a fatal stop, in words.
+error_words() {
+  case $1 in
+    2) echo "file not found" ;;
+    3) echo "path not found" ;;
+    4) echo "too many open files" ;;
+    5) echo "access denied" ;;
+    100) echo "disk read error" ;;
+    101) echo "disk write error" ;;
+    103) echo "file not open" ;;
+    203) echo "heap exhausted" ;;
+    *) echo "error $1" ;;
+  esac
+}
+
+
 # A fatal stop is the console's last line, after a section's label or the
 # progress line's CR as the case may be.
 stopped=$(tr '\r' '\n' <"$console" | tail -n 1 | grep -ao 'Runtime error [0-9][0-9]* at .*')
 if [ -n "$stopped" ]; then
-  echo "nightly.sh: $stopped; no report for $day" >&2
+  number=$(printf '%s\n' "$stopped" | sed -n 's/^Runtime error \([0-9]*\) .*/\1/p')
+  echo "nightly.sh: $stopped ($(error_words "$number")); no report for $day" >&2
   exit 1
 fi
 
@@ -102,29 +132,38 @@ case $status in
     ;;
 esac
 
-# keep FILE NAME: a copy of the run's own FILE as ARCHIVE/NAME. The copy is
-# made as a fresh file in the archive and renamed over NAME, so that a link
-# planted at NAME is replaced, never written through; FILE must be a plain
-# file of one name (a link or hard link planted at the report's name after the
-# run is not the run's report).
-keep() {
-  [ -f "$1" ] && [ ! -L "$1" ] && [ "$(stat -c %h -- "$1" 2>/dev/null)" = 1 ] || return 1
+# into_archive NAME COMMAND...: what COMMAND writes into the file named by
+# $fresh becomes ARCHIVE/NAME. It is written as a fresh file in the archive
+# and renamed over NAME, so that a link planted at NAME is replaced, never
+# written through.
+into_archive() {
+  name=$1
+  shift
   mkdir -p -- "$archive" || return 1
   fresh=$(mktemp "$archive/.nightly.XXXXXXXX") || return 1
-  if cp -P -- "$1" "$fresh" && [ -f "$fresh" ] && [ ! -L "$fresh" ] && chmod 644 "$fresh" &&
-    mv -f -- "$fresh" "$archive/$2"; then
+  if "$@" && [ -f "$fresh" ] && [ ! -L "$fresh" ] && chmod 644 "$fresh" && mv -f -- "$fresh" "$archive/$name"; then
     return 0
   fi
   rm -f -- "$fresh"
   return 1
 }
+# A copy of the run's own report: a plain file of one name (a link or hard
+# link planted at the report's name after the run is not the run's report),
+# copied as itself (a link swapped in meanwhile is copied as a link, and
+# refused).
+copy_report() { [ -f "$report" ] && [ ! -L "$report" ] && [ "$(stat -c %h -- "$report")" = 1 ] && cp -P -- "$report" "$fresh"; }
+page_of_report() { "${bin}vornex-view" --html "$archive/$day.VRX" >"$fresh"; }
 
 if [ -n "$archive" ]; then
   # The console names the report as vornex wrote it.
   report=$(sed -n 's/^   Statistics : //p' "$console" | head -n 1)
   [ -n "$report" ] && report=$(host_path "$report")
-  if ! keep "$report" "$day.VRX"; then
+  if ! into_archive "$day.VRX" copy_report; then
     echo "nightly.sh: the report $report could not be kept in $archive" >&2
+    exit 1
+  fi
+  if ! into_archive "$day.html" page_of_report; then
+    echo "nightly.sh: the web page of the report could not be kept in $archive" >&2
     exit 1
   fi
 fi

@@ -51,6 +51,10 @@ std::string CheckReport(std::string_view report, const ConsoleFacts& console, Re
 struct DebugFacts {
   std::string target_date;  // from the header
   uint32_t session_entries = 0;
+  // Of them, those since the heap was last given back whole: a later year of
+  // the target day drops the sessions gathered (their entries stay), so the
+  // sessions listed are these, or none when the drop came after the last.
+  uint32_t session_entries_kept = 0;
   uint32_t link_entries = 0;
   bool end_of_file_entry = false;  // "End of file detected", and its line count
   int64_t end_of_file_count = -1;

@@ -120,6 +120,13 @@ std::string CheckDebugBlock(std::string_view block, const ConsoleFacts& console,
     if (rest.substr(0, 3) != "   ") break;  // the line total
     // "   a(b) c(d)  hh:mm" and " address" or " Human caller".
     std::size_t figures_end = rest.find("  ", 3);
+    int64_t before = 0, after = 0;
+    if (figures_end != std::string_view::npos &&
+        HeapFigures(rest.substr(3, figures_end - 3), before, after) && before == arena_bytes &&
+        heap != arena_bytes) {
+      heap = arena_bytes;  // the sessions of an earlier year given back
+      facts.session_entries_kept = 0;
+    }
     if (figures_end == std::string_view::npos || !chain(rest.substr(3, figures_end - 3), session_drop)) {
       return at(i, "session entry's heap figures", e);
     }
@@ -131,6 +138,7 @@ std::string CheckDebugBlock(std::string_view block, const ConsoleFacts& console,
       return at(i, "session entry out of order", e);
     last_line_number = number;
     ++facts.session_entries;
+    ++facts.session_entries_kept;
   }
   if (i == all.size()) return complete ? "debug log ends before the line total" : "";
   int64_t total = 0;
@@ -185,7 +193,7 @@ std::string CheckDebugBlock(std::string_view block, const ConsoleFacts& console,
   if (i == all.size()) return complete ? "debug log has no closing empty line" : "";
   if (!all[i].empty() || i + 1 != all.size()) return at(i, "after the closing empty line", all[i]);
   if (!complete) return "a fatal stop after the run's last debug entry";
-  if (console.sessions && facts.session_entries != console.session_count) {
+  if (console.sessions && console.session_count != facts.session_entries_kept && console.session_count != 0) {
     return "debug entries of sessions are not the sessions listed";
   }
   if (report != nullptr && console.links) {

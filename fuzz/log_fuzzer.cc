@@ -55,6 +55,7 @@ struct ReaderTrace {
   std::vector<int32_t> shown;
   int32_t total = 0;
   bool human_caller_active = false;
+  LineYears years;  // of the log's last dated line
 };
 
 void Shown(void* context, int32_t count) { static_cast<ReaderTrace*>(context)->shown.push_back(count); }
@@ -77,13 +78,15 @@ ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, s
     if (kind != EndOfLog && reader.LineDate == day) {
       trace.lines.push_back(std::to_string(kind) + " " + std::to_string(reader.StampHour) + ":" +
                             std::to_string(reader.StampMinute) + " #" + std::to_string(reader.LineCount) +
-                            (reader.HumanCallerActive ? " H " : " - ") +
+                            (reader.HumanCallerActive ? " H " : " - ") + "year " +
+                            std::to_string(reader.LineYear) + (reader.LineDated ? " dated " : " ") +
                             std::string(reader.CurrentLine.view()));
     }
     if (ShowsLineCount(reader.LineCount)) trace.shown.push_back(reader.LineCount);
   } while (kind != EndOfLog);
   trace.total = reader.LineCount;
   trace.human_caller_active = reader.HumanCallerActive;
+  trace.years = reader.years;
   return trace;
 }
 
@@ -123,6 +126,9 @@ void CheckReaderPaths(std::string_view log, const Text& day) {
       if (passed.total != every_line.total) Fault(where + "other line total");
       if (passed.human_caller_active != every_line.human_caller_active)
         Fault(where + "terminal call flag differs");
+      if (passed.years.seen != every_line.years.seen || passed.years.year != every_line.years.year ||
+          passed.years.place != every_line.years.place)
+        Fault(where + "year of the last dated line differs");
     }
   }
 }
@@ -187,7 +193,8 @@ void CheckRun(std::string_view input) {
   const std::string& day = debug.target_date;
   if (report.panel_date.compare(0, day.size() + 1, day + "/") != 0)
     Fault("histogram and debug log name other days");
-  if (debug.session_entries != report.session_rows) Fault("debug entries and sessions rows differ in number");
+  if (report.session_rows != debug.session_entries_kept && report.session_rows != 0)
+    Fault("debug entries and sessions rows differ in number");
   if (debug.link_entries != report.link_rows) Fault("debug entries and link rows differ in number");
   uint16_t status = 0;
   if (!ExpectedStatus(console, report, status) || run.status != status) {

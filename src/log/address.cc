@@ -8,6 +8,12 @@ uint16_t AddressField(std::string_view text) { return Low16(TextToNumber(text));
 }  // namespace
 
 void ParseAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t& node, uint16_t& point) {
+  std::string_view node_text;
+  ParseAddress(text, zone, net, node, point, node_text);
+}
+
+void ParseAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t& node, uint16_t& point,
+                  std::string_view& node_text) {
   std::size_t at = text.find('@');
   if (at != std::string_view::npos) text = text.substr(0, at);
 
@@ -30,6 +36,13 @@ void ParseAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t
     text = text.substr(0, dot);
   }
   node = text.empty() ? 0 : AddressField(text);
+  node_text = text;
+}
+
+bool IsWrittenZero(std::string_view node_text) {
+  std::size_t i = node_text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  return node_text.find_first_not_of('0', i) == std::string_view::npos;
 }
 
 NodeAddress ParseAddress(std::string_view text) {

@@ -27,6 +27,14 @@ inline bool operator==(const NodeAddress& a, const NodeAddress& b) {
 // Whatever does not read as a number is 0; each field keeps the low 16 bits.
 void ParseAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t& node, uint16_t& point);
 NodeAddress ParseAddress(std::string_view text);
+// The same, and the text left for the node once the domain, zone, net and
+// point are split off (a view into text).
+void ParseAddress(std::string_view text, uint16_t& zone, uint16_t& net, uint16_t& node, uint16_t& point,
+                  std::string_view& node_text);
+// A node text that is a written zero: after leading blanks, one or more "0"
+// and nothing else. Node 0 is a net's host (2:5020/0); a node that is 0 only
+// because its text does not read as a number is no node.
+bool IsWrittenZero(std::string_view node_text);
 // zone:net/node, and .point only when the point is not 0.
 Text AddressToText(uint16_t zone, uint16_t net, uint16_t node, uint16_t point);
 Text AddressToText(const NodeAddress& address);

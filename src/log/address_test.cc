@@ -64,6 +64,43 @@ TEST(ParseAddressTest, SplitsZoneNetPointThenNodeWithDefaults) {
   }
 }
 
+TEST(ParseAddressTest, LeavesTheNodeTextAndTellsAWrittenZero) {
+  // clang-format off
+  const struct {
+    const char* text;
+    const char* node_text;
+    bool written_zero;
+  } cases[] = {
+      {"2:5020/0", "0", true},
+      {"5020/0", "0", true},
+      {"2:5020/00", "00", true},
+      {"2:5020/ 0", " 0", true},
+      {"2:5020/0.1", "0", true},
+      {"2:5020/0@fidonet", "0", true},
+      {"0", "0", true},
+      {"2:5020/", "", false},
+      {"2:5020/x", "x", false},
+      {"2:5020/0 ", "0 ", false},
+      {"2:5020/ ", " ", false},
+      {"2:5020/\t0", "\t0", false},
+      {"2:5020/+0", "+0", false},
+      {"2:5020/-0", "-0", false},
+      {"2:5020/$0", "$0", false},
+      {"2:5020/0x0", "0x0", false},
+      {"2:5020/10", "10", false},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint16_t zone = 9, net = 9, node = 9, point = 9;
+    std::string_view node_text;
+    ParseAddress(c.text, zone, net, node, point, node_text);
+    EXPECT_EQ(Fields({zone, net, node, point}), Fields(ParseAddress(c.text)));
+    EXPECT_EQ(node_text, c.node_text);
+    EXPECT_EQ(IsWrittenZero(node_text), c.written_zero);
+  }
+}
+
 TEST(ParseAddressTest, AllFieldsAtTheirTopAreTheUndefinedAddress) {
   EXPECT_TRUE(ParseAddress("65535:65535/65535.65535") == UndefinedAddress);
   EXPECT_TRUE(ParseAddress("-1:-1/-1.-1@x") == UndefinedAddress);

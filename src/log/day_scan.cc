@@ -6,16 +6,23 @@
 // line ends (the last byte of each: a LF, or a CR without a LF after it) and
 // the places worth a look: a code 26, the mark of the one terminal-call text
 // that can change the flag as it stands ("Hu" of "Human caller." or "T-" of
-// "Returned to T-Mail"), and a line end after which the second and fifth
-// characters are those of the target day. A block with no such place and no
-// long line is done with a popcount of its line ends, and the count shown
-// when it passes a multiple of 25. The rest (HandleBlock) goes through the
-// block's places in the order of the log: a terminal-call text is checked
-// with memcmp and its line classified as ReadLogLine would; a line of the
-// target day and a code 26 stop the pass before their line, for the
-// line-at-a-time reading; a line of more than 255 characters is taken piece
-// by piece. The bytes hold a window of at least kLookAhead beyond the block,
-// so that a line begun in it can be seen to its end.
+// "Returned to T-Mail"), and a line end after which the first, second, fourth
+// or fifth character differs from the date text that goes by quietly. That
+// text is the last dated line's: the lines of a day mostly begin with the
+// same five characters, and a line of the target day, of another date, is
+// then a place too. Only while the last dated line has the target day's
+// characters there is it a text no line begins with, so that every line is a
+// place until the date changes. A place that is a line dated with another date gives the year its
+// turn (if any) and a new pass, whose masks look for the new date text. A
+// block with no such place and no long line is done with a popcount of its
+// line ends, and the count shown when it passes a multiple of 25. The rest
+// (HandleBlock) goes through the block's places in the order of the log: a
+// terminal-call text is checked with memcmp and its line classified as
+// ReadLogLine would; a line of the target day and a code 26 stop the pass
+// before their line, for the line-at-a-time reading; a line of more than 255
+// characters is taken piece by piece, each piece dated on its own. The bytes
+// hold a window of at least kLookAhead beyond the block, so that a line begun
+// in it can be seen to its end.
 #include "log/day_scan.h"
 
 #include <algorithm>
@@ -24,6 +31,7 @@
 
 #include "fields/fields.h"
 #include "log/day_scan_masks.h"
+#include "log/line_year.h"
 #include "log/reader.h"
 
 namespace vornex {
@@ -32,6 +40,7 @@ namespace {
 
 using scan::BitsBelow;
 using scan::BitsUpTo;
+using scan::BlockLooks;
 using scan::BlockMasks;
 using scan::CountBits;
 using scan::HighestBit;
@@ -88,6 +97,7 @@ struct Pass {
   uint32_t count;          // LineCount up to the block
   uint32_t need;           // line ends until the count stands on a multiple of 25
   bool flag;               // HumanCallerActive
+  LineYears years;
 };
 
 enum class Outcome {
@@ -123,6 +133,7 @@ Outcome LeaveAt(Window& r, const Pass& s, std::size_t at, uint32_t count, Outcom
   r.place.at = at;
   r.place.line_count = Wrap(count);
   r.place.human_caller_active = s.flag;
+  r.place.years = s.years;
   return why;
 }
 
@@ -134,6 +145,49 @@ void ShowCount(const Window& r, uint32_t count) {
 bool IsDayLine(const Window& r, const char* p, std::size_t start) {
   return r.scan.day_possible && std::memcmp(p + start, r.scan.day, sizeof r.scan.day) == 0 &&
          LineEndFrom(r, p, start, start) > start + kStampLength;
+}
+
+// The date text of the last dated line; before the first, one that no line
+// that could be dated begins with.
+void LastDateText(const LineYears& years, char (&text)[5]) {
+  if (!years.seen) {
+    std::memset(text, kLF, sizeof text);
+    return;
+  }
+  const int32_t day = years.place % 31 + 1, month = years.place / 31 + 1;
+  text[0] = static_cast<char>('0' + day / 10);
+  text[1] = static_cast<char>('0' + day % 10);
+  text[2] = '/';
+  text[3] = static_cast<char>('0' + month / 10);
+  text[4] = static_cast<char>('0' + month % 10);
+}
+
+// The date text whose lines go by: the last dated line's (before the first,
+// one no line begins with), unless it is the target day's, whose lines the
+// pass must stop at; then none goes by.
+void QuietDateText(const DayScan& scan, const LineYears& years, char (&text)[5]) {
+  LastDateText(years, text);
+  if (scan.day_possible && text[0] == scan.day[0] && text[1] == scan.day[1] && text[3] == scan.day[3] &&
+      text[4] == scan.day[4]) {
+    std::memset(text, kLF, sizeof text);
+  }
+}
+
+// The year after a line (or piece) from start of more than 15 characters:
+// true when it is dated at another place than the last dated line, which it
+// then becomes.
+bool DatesAnew(LineYears& years, const char* p, std::size_t start) {
+  const int32_t place = DatedPlace(std::string_view(p + start, 5));
+  if (place < 0 || (years.seen && place == years.place)) return false;
+  NextDatedLine(years, place);
+  return true;
+}
+
+// The same for a line from start of any length.
+bool LineDatesAnew(const Window& r, LineYears& years, const char* p, std::size_t start) {
+  const int32_t place = DatedPlace(std::string_view(p + start, 5));
+  if (place < 0 || (years.seen && place == years.place)) return false;
+  return LineEndFrom(r, p, start, start) > start + kStampLength && DatesAnew(years, p, start);
 }
 
 // The flag after a message that holds the text that can change it: as
@@ -160,6 +214,7 @@ Outcome PassLongLine(Window& r, Pass s, std::size_t start, uint32_t count) {
     const std::size_t length = end - piece;
     if (length > kStampLength) {
       if (IsDayLine(r, p, piece)) return LeaveAt(r, s, piece, count, Outcome::kStopped);
+      DatesAnew(s.years, p, piece);
       std::string_view message(p + piece + kStampLength, length - kStampLength);
       if (message.find(FlagText(s.flag)) != std::string_view::npos) s.flag = FlagAfter(message, s.flag);
       if (LinesToShowing(count) == 1) ShowCount(r, count + 1);
@@ -202,9 +257,12 @@ Outcome HandleBlock(Window& r, Pass& s, uint64_t ends, uint64_t hot) {
     const std::size_t start = LineStartBefore(s, ends, hot_bit);
     const uint32_t before = count + CountBits(pending & BitsBelow(hot_bit));
     if ((ends >> hot_bit & 1) != 0) {
-      // A line end: the line after it may be of the target day.
-      if (!IsDayLine(r, p, at + 1)) continue;
-      return LeaveAt(r, s, at + 1, count + CountBits(pending & BitsUpTo(hot_bit)), Outcome::kStopped);
+      // A line end: the line after it may be of the target day, or dated
+      // anew (the masks of the rest of the block then look for the old date).
+      const uint32_t through = count + CountBits(pending & BitsUpTo(hot_bit));
+      if (IsDayLine(r, p, at + 1)) return LeaveAt(r, s, at + 1, through, Outcome::kStopped);
+      if (!LineDatesAnew(r, s.years, p, at + 1)) continue;
+      return LeaveAt(r, s, at + 1, through, Outcome::kRestart);
     }
     if (p[at] == kEndOfFile) return LeaveAt(r, s, start, before, Outcome::kStopped);
     // The mark of the text that can change the flag, and the text in the
@@ -253,10 +311,13 @@ template <class Block>
 VORNEX_ALWAYS_INLINE Outcome PassBlocks(Window& r, Pass& s, std::size_t last_block) {
   const char* p = s.p;
   for (;;) {
-    const Block block(s.flag, r.scan.day[1], r.scan.day[4]);
-    // The masks know a line of the day by the line end before it; the first
-    // line of the pass has none in it.
+    // The masks know a line of the day, or one dated anew, by the line end
+    // before it; the first line of the pass has none in it.
     if (IsDayLine(r, p, s.b)) return LeaveAt(r, s, s.b, s.count, Outcome::kStopped);
+    LineDatesAnew(r, s.years, p, s.b);
+    char quiet[5];
+    QuietDateText(r.scan, s.years, quiet);
+    const Block block(BlockLooks{s.flag, quiet});
     std::size_t b = s.b;
     std::size_t line_begin = s.b;            // the open line's start, when the block before had no line end
     uint64_t prev_ends = uint64_t{1} << 63;  // the line ends of the block before; at first as if after one
@@ -322,6 +383,7 @@ VORNEX_ALWAYS_INLINE Outcome PassBlocks(Window& r, Pass& s, std::size_t last_blo
       s.count = static_cast<uint32_t>(r.place.line_count);
       s.need = LinesToShowing(s.count);
       s.flag = r.place.human_caller_active;
+      s.years = r.place.years;
       if (s.b <= last_block) continue;
       return Outcome::kRefill;
     }
@@ -354,6 +416,7 @@ ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size,
   s.count = static_cast<uint32_t>(place.line_count);
   s.need = LinesToShowing(s.count);
   s.flag = place.human_caller_active;
+  s.years = place.years;
   const std::size_t last_block = size - kWindow;
   Outcome o;
   switch (scan.path) {

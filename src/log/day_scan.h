@@ -1,18 +1,20 @@
 // Passing over the lines of other days, a block of the log at a time.
 //
 // A log of a year holds one day the caller wants among hundreds it does not.
-// Of a line of another day only three things can be seen: it counts; the
+// Of a line of another day only four things can be seen: it counts; the
 // count is shown when it stands on a multiple of kLinesPerShowing after a
-// line with a message; and it can start or end a terminal call, which only a
-// plain line holding "Human caller." or "Returned to T-Mail" does. The scan
-// keeps those three as ReadLogLine would and stops before each line that
-// ReadLogLine must read itself.
+// line with a message; it can start or end a terminal call, which only a
+// plain line holding "Human caller." or "Returned to T-Mail" does; and a
+// dated line can turn the year, which only one whose date differs from the
+// last dated line's does. The scan keeps those four as ReadLogLine would and
+// stops before each line that ReadLogLine must read itself.
 #ifndef VORNEX_LOG_DAY_SCAN_H_
 #define VORNEX_LOG_DAY_SCAN_H_
 
 #include <cstddef>
 #include <cstdint>
 
+#include "log/line_year.h"
 #include "log/progress.h"
 
 namespace vornex {
@@ -39,6 +41,7 @@ struct ScanPlace {
   std::size_t at = 0;  // a line start
   int32_t line_count = 0;
   bool human_caller_active = false;
+  LineYears years;
 };
 
 // The bytes the scan needs from a line start on to look at the line.

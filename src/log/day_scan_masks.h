@@ -3,10 +3,11 @@
 // scan includes this.
 //
 // A block's masks are made by a Block made once for a pass with the mark of
-// the terminal-call text that can change the flag as it stands and with the
-// target day's second and fifth characters: PortableBlock (eight bytes in a
-// 64-bit word, on any processor), Sse2Block and Avx2Block (x86-64). All three
-// give the same masks; they read five bytes beyond the block.
+// the terminal-call text that can change the flag as it stands and the date
+// text whose lines go by (BlockLooks):
+// PortableBlock (eight bytes in a 64-bit word, on any processor), Sse2Block
+// and Avx2Block (x86-64). All three give the same masks; they read five bytes
+// beyond the block.
 #ifndef VORNEX_LOG_DAY_SCAN_MASKS_H_
 #define VORNEX_LOG_DAY_SCAN_MASKS_H_
 
@@ -49,7 +50,17 @@ inline char MarkSecond(bool flag) { return flag ? '-' : 'u'; }
 // One block of the log, a bit for each of its 64 bytes.
 struct BlockMasks {
   uint64_t ends;  // the last byte of a line end: a LF, or a CR without a LF after it
-  uint64_t hot;   // a code 26, the mark, or a line end followed by the day's 2nd and 5th characters
+  // A code 26, the mark, or a line end followed by a 1st, 2nd, 4th or 5th
+  // character other than those of the date text that goes by.
+  uint64_t hot;
+};
+
+// What a pass looks for besides the line ends: the flag as it stands, and
+// the date text whose lines go by quietly (5 characters; only the 1st, 2nd,
+// 4th and 5th are compared, the 3rd of a dated line being a "/").
+struct BlockLooks {
+  bool flag;
+  const char* quiet;
 };
 
 inline uint64_t BitsBelow(unsigned bit) { return (uint64_t{1} << bit) - 1; }
@@ -92,12 +103,14 @@ inline unsigned NthBit(uint64_t x, unsigned n) {
 struct PortableBlock {
   static constexpr uint64_t kOnes = 0x0101010101010101u;
   static constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  uint64_t mark0, mark1, day1, day4;  // each byte repeated eight times
-  PortableBlock(bool flag, char d1, char d4)
-      : mark0(Repeated(MarkFirst(flag))),
-        mark1(Repeated(MarkSecond(flag))),
-        day1(Repeated(d1)),
-        day4(Repeated(d4)) {}
+  uint64_t mark0, mark1, quiet0, quiet1, quiet3, quiet4;  // each byte repeated eight times
+  explicit PortableBlock(const BlockLooks& l)
+      : mark0(Repeated(MarkFirst(l.flag))),
+        mark1(Repeated(MarkSecond(l.flag))),
+        quiet0(Repeated(l.quiet[0])),
+        quiet1(Repeated(l.quiet[1])),
+        quiet3(Repeated(l.quiet[3])),
+        quiet4(Repeated(l.quiet[4])) {}
   static uint64_t Repeated(char c) { return kOnes * static_cast<unsigned char>(c); }
   // The eight bytes from `at`, the first in the low bits.
   static uint64_t Word(const char* at) {
@@ -120,9 +133,12 @@ struct PortableBlock {
     BlockMasks m{0, 0};
     for (unsigned i = 0; i < kBlock; i += 8) {
       const uint64_t x = Word(at + i), next = Word(at + i + 1);
+      const uint64_t second = Word(at + i + 2), fourth = Word(at + i + 4), fifth = Word(at + i + 5);
       const uint64_t ends = Equal(x, lf) | (Equal(x, cr) & ~Equal(next, lf));
-      const uint64_t hot = Equal(x, Repeated(kEndOfFile)) | (Equal(x, mark0) & Equal(next, mark1)) |
-                           (ends & Equal(Word(at + i + 2), day1) & Equal(Word(at + i + 5), day4));
+      const uint64_t quiet =
+          Equal(next, quiet0) & Equal(second, quiet1) & Equal(fourth, quiet3) & Equal(fifth, quiet4);
+      const uint64_t hot =
+          Equal(x, Repeated(kEndOfFile)) | (Equal(x, mark0) & Equal(next, mark1)) | (ends & ~quiet);
       m.ends |= Gather(ends) << i;
       m.hot |= Gather(hot) << i;
     }
@@ -133,27 +149,32 @@ struct PortableBlock {
 
 #if VORNEX_HAVE_SSE2
 struct Sse2Block {
-  __m128i cr, lf, eof, mark0, mark1, day1, day4;
-  Sse2Block(bool flag, char d1, char d4)
+  __m128i cr, lf, eof, mark0, mark1, quiet0, quiet1, quiet3, quiet4;
+  explicit Sse2Block(const BlockLooks& l)
       : cr(_mm_set1_epi8(kCR)),
         lf(_mm_set1_epi8(kLF)),
         eof(_mm_set1_epi8(kEndOfFile)),
-        mark0(_mm_set1_epi8(MarkFirst(flag))),
-        mark1(_mm_set1_epi8(MarkSecond(flag))),
-        day1(_mm_set1_epi8(d1)),
-        day4(_mm_set1_epi8(d4)) {}
+        mark0(_mm_set1_epi8(MarkFirst(l.flag))),
+        mark1(_mm_set1_epi8(MarkSecond(l.flag))),
+        quiet0(_mm_set1_epi8(l.quiet[0])),
+        quiet1(_mm_set1_epi8(l.quiet[1])),
+        quiet3(_mm_set1_epi8(l.quiet[3])),
+        quiet4(_mm_set1_epi8(l.quiet[4])) {}
   // The line ends and the places worth a look among the 16 bytes at `at`.
   VORNEX_ALWAYS_INLINE void Part(const char* at, __m128i& ends, __m128i& hot) const {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+    const __m128i fourth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4));
     const __m128i fifth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 5));
     ends = _mm_or_si128(_mm_cmpeq_epi8(x, lf),
                         _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(x, cr)));
-    const __m128i day =
-        _mm_and_si128(ends, _mm_and_si128(_mm_cmpeq_epi8(second, day1), _mm_cmpeq_epi8(fifth, day4)));
+    const __m128i quiet =
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(next, quiet0), _mm_cmpeq_epi8(second, quiet1)),
+                      _mm_and_si128(_mm_cmpeq_epi8(fourth, quiet3), _mm_cmpeq_epi8(fifth, quiet4)));
+    const __m128i other = _mm_andnot_si128(quiet, ends);
     const __m128i mark = _mm_and_si128(_mm_cmpeq_epi8(x, mark0), _mm_cmpeq_epi8(next, mark1));
-    hot = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, eof), mark), day);
+    hot = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, eof), mark), other);
   }
   static VORNEX_ALWAYS_INLINE uint64_t Bits(__m128i a, __m128i b, __m128i c, __m128i d) {
     return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(a))} |
@@ -176,27 +197,32 @@ struct Sse2Block {
 
 #if VORNEX_HAVE_AVX2
 struct Avx2Block {
-  __m256i cr, lf, eof, mark0, mark1, day1, day4;
-  VORNEX_AVX2_CODE Avx2Block(bool flag, char d1, char d4)
+  __m256i cr, lf, eof, mark0, mark1, quiet0, quiet1, quiet3, quiet4;
+  VORNEX_AVX2_CODE explicit Avx2Block(const BlockLooks& l)
       : cr(_mm256_set1_epi8(kCR)),
         lf(_mm256_set1_epi8(kLF)),
         eof(_mm256_set1_epi8(kEndOfFile)),
-        mark0(_mm256_set1_epi8(MarkFirst(flag))),
-        mark1(_mm256_set1_epi8(MarkSecond(flag))),
-        day1(_mm256_set1_epi8(d1)),
-        day4(_mm256_set1_epi8(d4)) {}
+        mark0(_mm256_set1_epi8(MarkFirst(l.flag))),
+        mark1(_mm256_set1_epi8(MarkSecond(l.flag))),
+        quiet0(_mm256_set1_epi8(l.quiet[0])),
+        quiet1(_mm256_set1_epi8(l.quiet[1])),
+        quiet3(_mm256_set1_epi8(l.quiet[3])),
+        quiet4(_mm256_set1_epi8(l.quiet[4])) {}
   // The line ends and the places worth a look among the 32 bytes at `at`.
   VORNEX_AVX2_CODE inline void Part(const char* at, __m256i& ends, __m256i& hot) const {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2));
+    const __m256i fourth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 4));
     const __m256i fifth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 5));
     ends = _mm256_or_si256(_mm256_cmpeq_epi8(x, lf),
                            _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(x, cr)));
-    const __m256i day = _mm256_and_si256(
-        ends, _mm256_and_si256(_mm256_cmpeq_epi8(second, day1), _mm256_cmpeq_epi8(fifth, day4)));
+    const __m256i quiet = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(next, quiet0), _mm256_cmpeq_epi8(second, quiet1)),
+        _mm256_and_si256(_mm256_cmpeq_epi8(fourth, quiet3), _mm256_cmpeq_epi8(fifth, quiet4)));
+    const __m256i other = _mm256_andnot_si256(quiet, ends);
     const __m256i mark = _mm256_and_si256(_mm256_cmpeq_epi8(x, mark0), _mm256_cmpeq_epi8(next, mark1));
-    hot = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, eof), mark), day);
+    hot = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, eof), mark), other);
   }
   static VORNEX_AVX2_CODE inline uint64_t Bits(__m256i low, __m256i high) {
     return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(low))} |

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "log/line_year.h"
 
 namespace vornex {
 namespace {
@@ -78,7 +79,7 @@ TEST(DayScanTest, StopsBeforeTheLinesTheReaderReads) {
     for (const Case& c : kCases) {
       SCOPED_TRACE(std::string(c.name) + ", path " + std::to_string(static_cast<int>(path)));
       const std::string log = c.before + c.stop_line + kTail;
-      const Pass pass = Scan(path, log, ScanPlace{0, c.first_count, false});
+      const Pass pass = Scan(path, log, ScanPlace{0, c.first_count, false, {}});
       EXPECT_EQ(pass.stop, ScanStop::kForReader);
       EXPECT_EQ(pass.place.at, c.before.size());
       const auto lines = static_cast<int32_t>(std::count(c.before.begin(), c.before.end(), '\n'));
@@ -90,11 +91,46 @@ TEST(DayScanTest, StopsBeforeTheLinesTheReaderReads) {
   }
 }
 
+// The year of the dated lines passed over is carried out of the pass, from
+// the year carried in; the lines of the target day stop it also right after
+// one of them, when its date is the last dated line's.
+TEST(DayScanTest, CarriesTheYearsOfTheLinesPassedOver) {
+  const LineYears none;
+  const LineYears after_the_day{true, 4, 2 * 31 + 13};  // 14/03 of year 4
+  // clang-format off
+  const struct Case {
+    const char* name;
+    std::string before;
+    LineYears from;
+    LineYears after;
+  } kCases[] = {
+      {"New Year", Lines(2, "30/07", "a") + Lines(3, "24/12", "b") + Lines(2, "02/01", "c"), none, {true, 1, 1}},
+      {"from the year carried in", Lines(1, "30/07", "a") + Lines(2, "24/12", "b") + Lines(2, "02/01", "c"),
+       after_the_day, {true, 5, 1}},
+      {"back across New Year", Lines(2, "02/01", "a") + Lines(1, "31/12", "b"), none, {true, -1, 11 * 31 + 30}},
+      {"undated and short lines", Lines(2, "00/01", "a") + "24/12 10:15\r\n" + Lines(2, "ab/cd", "b"), none, none},
+      {"nothing before the day's line", "", after_the_day, after_the_day},
+  };
+  // clang-format on
+  for (ScanPath path : Paths()) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + ", path " + std::to_string(static_cast<int>(path)));
+      const std::string log = c.before + "14/03 10:15:00 The day\r\n" + kTail;
+      const Pass pass = Scan(path, log, ScanPlace{0, 0, false, c.from});
+      EXPECT_EQ(pass.stop, ScanStop::kForReader);
+      EXPECT_EQ(pass.place.at, c.before.size());
+      EXPECT_EQ(pass.place.years.seen, c.after.seen);
+      EXPECT_EQ(pass.place.years.year, c.after.year);
+      EXPECT_EQ(pass.place.years.place, c.after.place);
+    }
+  }
+}
+
 TEST(DayScanTest, LeavesTheLastWindowAtALineStart) {
   const std::string log = "01/01 10:15:00 Human caller.\r\n" + Lines(100, "01/01", "Other day");
   for (ScanPath path : Paths()) {
     SCOPED_TRACE(static_cast<int>(path));
-    const Pass pass = Scan(path, log, ScanPlace{0, 0, false});
+    const Pass pass = Scan(path, log, ScanPlace{0, 0, false, {}});
     EXPECT_EQ(pass.stop, ScanStop::kNearEnd);
     ASSERT_GT(pass.place.at, 0u);
     EXPECT_EQ(log[pass.place.at - 1], '\n');
@@ -108,7 +144,7 @@ TEST(DayScanTest, LeavesTheLastWindowAtALineStart) {
     EXPECT_EQ(pass.shown, every_25th);
     // Too few bytes for a window: nothing moves.
     const std::string short_log = Lines(5, "01/01", "x");
-    const Pass none = Scan(path, short_log, ScanPlace{0, 3, true});
+    const Pass none = Scan(path, short_log, ScanPlace{0, 3, true, {}});
     EXPECT_EQ(none.stop, ScanStop::kNearEnd);
     EXPECT_EQ(none.place.at, 0u);
     EXPECT_EQ(none.place.line_count, 3);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "log/line_year.h"
 #include "log/reader.h"
 
 namespace vornex {
@@ -22,6 +23,8 @@ struct Seen {
   EventKind kind = EndOfLog;
   std::string date, message;
   int hour = 0, minute = 0;
+  bool dated = false;
+  int32_t year = 0;
 };
 
 inline Seen Progress(int32_t count) {
@@ -33,7 +36,8 @@ inline Seen Progress(int32_t count) {
 
 inline bool operator==(const Seen& a, const Seen& b) {
   return a.what == b.what && a.count == b.count && a.kind == b.kind && a.date == b.date &&
-         a.message == b.message && a.hour == b.hour && a.minute == b.minute;
+         a.message == b.message && a.hour == b.hour && a.minute == b.minute && a.dated == b.dated &&
+         a.year == b.year;
 }
 
 inline void PrintTo(const Seen& s, std::ostream* os) {
@@ -42,12 +46,13 @@ inline void PrintTo(const Seen& s, std::ostream* os) {
     return;
   }
   *os << "{line " << s.count << ", kind " << static_cast<int>(s.kind) << ", " << s.date << " " << s.hour
-      << ":" << s.minute << " \"" << s.message << "\"}";
+      << ":" << s.minute << ", year " << s.year << (s.dated ? " dated" : "") << " \"" << s.message << "\"}";
 }
 
 struct Trace {
   std::vector<Seen> seen;
   int32_t final_count = 0;
+  LineYears final_years;
   std::vector<std::string> debug;  // debug entries (the end-of-file entry)
   int calls = 0;                   // of the reader, up to the end
 };
@@ -61,6 +66,10 @@ class PlainReader {
   bool active = false;  // the terminal-call flag
   std::string date, message;
   int hour = 0, minute = 0;
+  // The year of each line it takes apart that is dated (see line_year.h).
+  LineYears years;
+  bool dated = false;
+  int32_t year = 0;
 
   EventKind Next(std::vector<std::string>& debug) {
     std::string line;
@@ -86,6 +95,9 @@ class PlainReader {
     minute = Field(line, 9);
     date = line.substr(0, 5);
     message = line.substr(15);
+    const int32_t place = DatedPlace(line);
+    dated = place >= 0;
+    year = dated ? NextDatedLine(years, place) : years.year;
     return Classify();
   }
 
@@ -149,11 +161,13 @@ inline Trace PlainRun(const std::string& log, const std::string& day, int32_t fi
     kind = r.Next(run.debug);
     ++run.calls;
     if (kind != EndOfLog && r.date == day) {
-      run.seen.push_back({Seen::kDayLine, r.count, kind, r.date, r.message, r.hour, r.minute});
+      run.seen.push_back(
+          {Seen::kDayLine, r.count, kind, r.date, r.message, r.hour, r.minute, r.dated, r.year});
     }
     if (r.count % 25 == 0) run.seen.push_back(Progress(r.count));
   } while (kind != EndOfLog);
   run.final_count = r.count;
+  run.final_years = r.years;
   return run;
 }
 
@@ -251,6 +265,9 @@ class NastyLog {
   std::string Stamp() {
     std::string s = Below(10) == 0 ? std::string(kDays[Below(5)]) : "10/03";
     if (Below(3) == 0) s = kDays[Below(3)];
+    // Across New Year and back: the year turns either way.
+    static const char* const kFarDays[] = {"24/12", "31/12", "01/01", "02/01", "30/06", "01/07"};
+    if (Below(8) == 0) s = kFarDays[Below(std::size(kFarDays))];
     return s + " " + Clock();
   }
 

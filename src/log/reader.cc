@@ -130,7 +130,7 @@ void MoreBytes(LogReader& r) {
 // Consumes the lines of other days up to the next line ReadLogLine must read
 // itself.
 void PassOverLines(LogReader& r) {
-  if (r.capacity < kSmallestBuffer) return;
+  if (r.capacity < kSmallestBuffer || !r.StampSeen) return;
   for (;;) {
     if (r.end - r.next < kScanWindow) {
       if (r.drained) return;
@@ -138,11 +138,12 @@ void PassOverLines(LogReader& r) {
       if (r.end - r.next < kScanWindow) return;
     }
     const std::size_t from = r.next;
-    ScanPlace place{r.next, r.LineCount, r.HumanCallerActive};
+    ScanPlace place{r.next, r.LineCount, r.HumanCallerActive, r.years};
     const ScanStop stop = PassOtherDays(r.day_scan, r.data, r.end, place);
     r.next = place.at;
     r.LineCount = place.line_count;
     r.HumanCallerActive = place.human_caller_active;
+    r.years = place.years;
     if (stop == ScanStop::kForReader) return;
     // Near the end of the log the line-at-a-time reading takes the rest.
     if (r.drained || (r.next == from && !r.viewing && r.end == r.capacity)) return;
@@ -174,6 +175,16 @@ void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink 
   if (scan.day_possible) std::memcpy(scan.day, target_date.data(), sizeof scan.day);
 }
 
+bool HasMailerStamp(std::string_view line) {
+  static constexpr char kStamp[] = "99/99 99:99:99";
+  if (line.size() < sizeof kStamp - 1) return false;
+  for (std::size_t i = 0; i < sizeof kStamp - 1; ++i) {
+    const bool digit = line[i] >= '0' && line[i] <= '9';
+    if (kStamp[i] == '9' ? !digit : line[i] != kStamp[i]) return false;
+  }
+  return true;
+}
+
 EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
   auto has = [message](std::string_view s) { return message.find(s) != std::string_view::npos; };
   if (!message.empty() && message[0] == kSessionMark) {
@@ -202,6 +213,7 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
   line.Clear();
   while (line.size() <= kStampLength && !AtEnd(r)) {
     ReadPiece(r, line);
+    if (!r.StampSeen) r.StampSeen = HasMailerStamp(line);
     if (AtEnd(r)) {
       WriteDebugLine(ZeroPadLong(r.LineCount, 6) + " ! End of file detected, code: " + WordToText(0));
       continue;
@@ -216,6 +228,9 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
   r.StampHour = ReadByteField(line, 7, 2);
   r.StampMinute = ReadByteField(line, 10, 2);
   r.LineDate = Copy(line, 1, 5);
+  const int32_t place = DatedPlace(line);
+  r.LineDated = place >= 0;
+  r.LineYear = r.LineDated ? NextDatedLine(r.years, place) : r.years.year;
   line = Copy(line, kStampLength + 1, Text::kMax);
   kind = ClassifyMessage(line, r.HumanCallerActive);
 }

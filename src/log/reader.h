@@ -15,6 +15,7 @@
 
 #include "fields/fields.h"
 #include "log/day_scan.h"
+#include "log/line_year.h"
 #include "log/progress.h"
 
 namespace vornex {
@@ -56,6 +57,13 @@ struct LogReader {
   uint8_t StampMinute = 0;
   int32_t LineCount = 0;  // lines and line pieces consumed so far
   bool HumanCallerActive = false;
+  // Whether the line is dated, and its year (counted from the log's first
+  // dated line); of an undated line, the year of the last dated one.
+  bool LineDated = false;
+  int32_t LineYear = 0;
+  LineYears years;  // of the lines consumed so far, the passed over ones too
+  // Some line (or piece) so far has the mailer's stamp, dd/mm hh:mm:ss.
+  bool StampSeen = false;
 
   // The bytes in hand: a view the source lends, or the read-ahead buffer.
   LogSource source;
@@ -87,13 +95,19 @@ void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink 
 // EndOfLog (for good) when the log ends first.
 //
 // With a target day set, one call may first pass over lines that are not of
-// the target day, as far as nothing but the count and the terminal-call flag
-// changes for them: they still count and still drive the flag, and wherever
-// LineCount stands on a count that is shown (ShowsLineCount) after a line
-// with a message, where the caller would show it after a call, the progress
-// sink is given that count. Every line of the target day is still returned, classified as always;
-// so is the end of the log, and now and then a line of another day.
+// the target day, as far as nothing but the count, the terminal-call flag and
+// the years change for them: they still count, still drive the flag and the
+// years of the dated lines, and wherever LineCount stands on a count that is
+// shown (ShowsLineCount) after a line with a message, where the caller would
+// show it after a call, the progress sink is given that count. Every line of
+// the target day is still returned, classified as always; so is the end of
+// the log, and now and then a line of another day. Until a line with the
+// mailer's stamp has come, every line is read one at a time.
 void ReadLogLine(LogReader& reader, EventKind& kind);
+
+// The line begins with the mailer's stamp: digits at 1-2, 4-5, 7-8, 10-11
+// and 13-14 with "/", " ", ":", ":" between.
+bool HasMailerStamp(std::string_view line);
 
 // The kind of a message by the texts in it. Keeps the terminal-call flag.
 EventKind ClassifyMessage(std::string_view message, bool& human_caller_active);

@@ -102,13 +102,15 @@ Trace FastRun(const std::string& log, const std::string& day, int32_t first_coun
     ++run.calls;
     if (kind != EndOfLog && reader.LineDate == Text(day)) {
       run.seen.push_back({Seen::kDayLine, reader.LineCount, kind, std::string(reader.LineDate.view()),
-                          std::string(reader.CurrentLine.view()), reader.StampHour, reader.StampMinute});
+                          std::string(reader.CurrentLine.view()), reader.StampHour, reader.StampMinute,
+                          reader.LineDated, reader.LineYear});
     }
     if (ShowsLineCount(reader.LineCount)) run.seen.push_back(Progress(reader.LineCount));
   } while (kind != EndOfLog && run.calls < 10000000);
   ReadLogLine(reader, kind);
   EXPECT_EQ(kind, EndOfLog) << "the end stays";
   run.final_count = reader.LineCount;
+  run.final_years = reader.years;
   return run;
 }
 
@@ -153,6 +155,9 @@ class ReaderPathsTest : public DebugFolderTest {
         }
         ASSERT_EQ(got.seen.size(), want.seen.size()) << "day " << day;
         EXPECT_EQ(got.final_count, want.final_count);
+        EXPECT_EQ(got.final_years.seen, want.final_years.seen);
+        EXPECT_EQ(got.final_years.year, want.final_years.year);
+        EXPECT_EQ(got.final_years.place, want.final_years.place);
         EXPECT_EQ(debug, want.debug);
       }
     }
@@ -267,6 +272,19 @@ TEST_F(ReaderPathsTest, HandMadeEdgesReadAsLineByLine) {
       {"code 26 in the second piece", "11/03 10:15:00 " + std::string(285, 'x') + "\x1A" + std::string(300, 'y') + "\r\n"},
       {"code 26 in the third piece", "11/03 10:15:00 " + std::string(505, 'x') + "\x1A\r\n"},
       {"a line of the day last, without end", "10/03 10:15:00 the last line"},
+      // The year of the dated lines.
+      {"a year round", "30/06 10:15:00 x\r\n24/12 10:15:00 x\r\n02/01 10:15:00 x\r\n10/03 10:15:00 x\r\n"},
+      {"a stray day across New Year and back", "24/12 10:15:00 x\r\n02/01 10:15:00 x\r\n31/12 10:15:00 x\r\n"},
+      {"undated lines", "00/03 10:15:00 x\r\n32/01 10:15:00 x\r\n10/13 10:15:00 x\r\n1O/03 10:15:00 x\r\n24-12 10:15:00 x\r\n"},
+      {"a date in a short line", "24/12 10:15:00\r\n02/01 10:15:00 \r\n"},
+      {"a date on a second piece", "30/06 10:15:00 " + std::string(240, 'x') + "24/12 10:15:00 x\r\n02/01 10:15:00 x\r\n"},
+      // A date that differs from the last in one character only, between
+      // two dates where it decides whether the year turns.
+      {"the first character", "01/07 10:15:00 x\r\n31/07 10:15:00 x\r\n01/01 10:15:00 x\r\n"},
+      {"the second character", "01/07 10:15:00 x\r\n09/07 10:15:00 x\r\n02/01 10:15:00 x\r\n"},
+      {"the fourth character", "01/01 10:15:00 x\r\n01/11 10:15:00 x\r\n01/06 10:15:00 x\r\n"},
+      {"the fifth character", "02/01 10:15:00 x\r\n02/07 10:15:00 x\r\n02/12 10:15:00 x\r\n"},
+      {"the day of a later year", "24/12 10:15:00 x\r\n02/01 10:15:00 x\r\n10/03 10:15:00 x\r\n"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -300,6 +318,8 @@ TEST_F(ReaderPathsTest, TerminalCallTextsCloseTogetherAtEveryPlace) {
       {"start, start again, end", line("11/03", "Human caller.") + line("11/03", "Hu Human caller.") + line("11/03", "Returned to T-Mail")},
       {"start with a bare LF, end", "11/03 10:15:00 Human caller.\n11/03 10:15:00 Returned to T-Mail\r"},
       {"start, code 26", line("11/03", "Human caller.") + "\x1A" + line("11/03", "Returned to T-Mail")},
+      {"a year turns, a line of the day", line("30/06", "x") + line("24/12", "x") + line("02/01", "x") + line("10/03", "x")},
+      {"a year turns, a terminal call begins", line("30/06", "x") + line("24/12", "Human caller.") + line("02/01", "Returned to T-Mail")},
   };
   // clang-format on
   for (const auto& c : cases) {

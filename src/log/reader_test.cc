@@ -221,6 +221,81 @@ TEST(ReadLogLineTest, StampOfEachLineReplacesThePrevious) {
   EXPECT_EQ(r.reader.CurrentLine.view(), "two");
 }
 
+// Each line the reader takes apart, by its date, in the year nearest the
+// dated line before it; the lines it skips and the undated ones keep it.
+TEST(ReadLogLineTest, GivesEachDatedLineItsYear) {
+  // clang-format off
+  const struct {
+    const char* name;
+    std::string log;
+    std::vector<std::string> years;  // of each line returned: its date, "=" and year, "?" when undated
+  } cases[] = {
+      {"the first is of year 0", Line("a") + "02/01 10:15:00 b\r\n", {"10/03=0", "02/01=0"}},
+      {"New Year turns it", "30/07 10:00:00 a\r\n24/12 10:00:00 b\r\n02/01 10:00:00 c\r\n" + Line("d"),
+       {"30/07=0", "24/12=0", "02/01=1", "10/03=1"}},
+      {"back across New Year is a year earlier", "02/01 10:00:00 a\r\n24/12 10:00:00 b\r\n",
+       {"02/01=0", "24/12=-1"}},
+      {"186 places on is the same year", "01/01 10:00:00 a\r\n01/07 10:00:00 b\r\n01/01 10:00:00 c\r\n",
+       {"01/01=0", "01/07=0", "01/01=0"}},
+      {"187 places on is not", "01/01 10:00:00 a\r\n02/07 10:00:00 b\r\n",
+       {"01/01=0", "02/07=-1"}},
+      {"undated lines keep the year",
+       "30/07 10:00:00 a\r\n31/12 10:00:00 b\r\n00/01 10:00:00 c\r\n32/01 10:00:00 d\r\n"
+       "01/00 10:00:00 e\r\n01/13 10:00:00 f\r\n1/01  10:00:00 g\r\n01-01 10:00:00 h\r\n",
+       {"30/07=0", "31/12=0", "00/01=?0", "32/01=?0", "01/00=?0", "01/13=?0", "1/01 =?0", "01-01=?0"}},
+      // Dated, the short line would split the step from 01/01 to 02/12 into two.
+      {"a short line is no dated line", "01/01 10:00:00 a\r\n01/07 10:00:00\r\n02/12 10:00:00 c\r\n",
+       {"01/01=0", "02/12=-1"}},
+      {"a piece of a long line is dated on its own",
+       "30/07 10:00:00 " + std::string(240, 'x') + "24/12 10:00:00 b\r\n02/01 10:00:00 c\r\n",
+       {"30/07=0", "24/12=0", "02/01=1"}},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneReader r(c.log);
+    std::vector<std::string> years;
+    while (r.Next() != EndOfLog) {
+      years.push_back(std::string(r.reader.LineDate.view()) + "=" + (r.reader.LineDated ? "" : "?") +
+                      std::to_string(r.reader.LineYear));
+    }
+    EXPECT_EQ(years, c.years);
+  }
+}
+
+// Whether any line of the log has the mailer's stamp: a log of another
+// program has none.
+TEST(ReadLogLineTest, NotesAStampOfTheMailer) {
+  // clang-format off
+  const struct {
+    std::string log;
+    bool stamp_seen;
+  } cases[] = {
+      {"", false},
+      {Line("a"), true},
+      {"10/03 10:15:00\r\n", true},  // a short line too
+      {"127.0.0.1 - - [24/Dec/2026:10:15:00 +0000] \"GET / HTTP/1.1\" 200 512\r\n", false},
+      {"\x1F\x8B\x08\x00 binary 10/03 10:15:00 not at the start\r\n", false},
+      {"10/03 10:15:00 a line without its end", true},
+      {std::string(300, 'x') + "\r\n", false},
+      {std::string(255, 'x') + "10/03 10:15:00 on a piece\r\n", true},
+      // Each place of the stamp.
+      {"1x/03 10:15:00 a\r\n", false}, {"10/0x 10:15:00 a\r\n", false},
+      {"10/03 x0:15:00 a\r\n", false}, {"10/03 10:1x:00 a\r\n", false},
+      {"10/03 10:15:0x a\r\n", false}, {"10-03 10:15:00 a\r\n", false},
+      {"10/03x10:15:00 a\r\n", false}, {"10/03 10.15:00 a\r\n", false},
+      {"10/03 10:15.00 a\r\n", false}, {"99/99 99:99:99 no range\r\n", true},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    OneReader r(c.log);
+    while (r.Next() != EndOfLog) {
+    }
+    EXPECT_EQ(r.reader.StampSeen, c.stamp_seen);
+  }
+}
+
 TEST(ReadLogLineTest, ClassifiesByTheTextsInTheMessageInTheirOrder) {
   // clang-format off
   const struct {

@@ -8,6 +8,7 @@ namespace vornex {
 namespace {
 
 void Append(SessionBuilder& b, SessionList& list, const LogReader& line, std::string_view tail) {
+  if (list.SessionHead == nullptr) b.heap_mark = HeapMark();
   Text before = DebugHeapFigures();
   auto* node = static_cast<SessionNode*>(HeapAllocate(sizeof(SessionNode)));
   Text after = DebugHeapFigures();
@@ -23,6 +24,30 @@ void Append(SessionBuilder& b, SessionList& list, const LogReader& line, std::st
 }
 
 Text EndTime(const SessionRecord& s) { return TwoDigitPair(s.EndHour, ':', s.EndMinute); }
+
+// A summary counts when its address has a zone, a net and a node; node 0 is a
+// net's host when it is written so.
+bool AddressKept(std::string_view address_text, NodeAddress& address) {
+  std::string_view node_text;
+  ParseAddress(address_text, address.Zone, address.Net, address.Node, address.Point, node_text);
+  return address.Zone != 0 && address.Net != 0 && (address.Node != 0 || IsWrittenZero(node_text));
+}
+
+// A line of the day of a later year than the day's line before it: what the
+// earlier year gathered is dropped, and the builder starts as at the start.
+void TurnYear(SessionBuilder& b, SessionList& list, const LogReader& line) {
+  if (!line.LineDated) return;
+  const bool later = b.year_seen && line.LineYear > b.year;
+  b.year_seen = true;
+  b.year = line.LineYear;
+  if (!later) return;
+  if (list.SessionHead != nullptr) HeapRelease(b.heap_mark);
+  list = SessionList{};
+  b.CurrentSession = SessionRecord{};
+  b.EndTimeText.Clear();
+  b.AddressText.Clear();
+  b.HumanCallSeen = false;
+}
 
 }  // namespace
 
@@ -46,6 +71,7 @@ SummaryFields TakeSummaryApart(std::string_view message) {
 }
 
 void BuildSession(SessionBuilder& b, SessionList& list, const LogReader& line, EventKind kind) {
+  TurnYear(b, list, line);
   SessionRecord& s = b.CurrentSession;
   switch (kind) {
     case IncomingCall:
@@ -55,6 +81,7 @@ void BuildSession(SessionBuilder& b, SessionList& list, const LogReader& line, E
       s.PasswordStatus = NotReported;
       s.StartHour = line.StampHour;
       s.StartMinute = line.StampMinute;
+      if (kind == HumanCall) b.HumanCallSeen = true;
       break;
     case PasswordProtected:
       s.PasswordStatus = Protected;
@@ -68,18 +95,25 @@ void BuildSession(SessionBuilder& b, SessionList& list, const LogReader& line, E
     case SessionSummary: {
       SummaryFields f = TakeSummaryApart(line.CurrentLine);
       b.AddressText = f.AddressText;
-      s.Address = ParseAddress(b.AddressText);
+      const bool kept = AddressKept(b.AddressText, s.Address);
       s.EndHour = line.StampHour;
       s.EndMinute = line.StampMinute;
       s.BytesReceived = f.BytesReceived;
       s.BytesSent = f.BytesSent;
       s.Duration = f.Duration;
       b.EndTimeText = EndTime(s);
-      if (s.Address.Zone == 0 || s.Address.Net == 0 || s.Address.Node == 0) return;
+      if (!kept) return;
       Append(b, list, line, Text(" ") + b.AddressText);
       break;
     }
     case HumanCallEnd:
+      // A terminal call begun before midnight: from 00:00 of the day.
+      if (!b.HumanCallSeen) {
+        s.Direction = HumanCaller;
+        s.StartHour = 0;
+        s.StartMinute = 0;
+      }
+      b.HumanCallSeen = false;
       s.PasswordStatus = NotReported;
       s.Address = UndefinedAddress;
       s.EndHour = line.StampHour;

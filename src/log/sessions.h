@@ -37,16 +37,28 @@ struct SessionList {
   SessionNode* SessionTail = nullptr;
 };
 
-// The session under construction is never reset: each event overwrites only
-// its own fields, so a summary whose call began before midnight takes the
-// direction and start of the last call start of the day.
+// The session under construction is never reset within a year of the log:
+// each event overwrites only its own fields, so a summary whose call began
+// before midnight takes the direction and start of the last call start of the
+// day.
 struct SessionBuilder {
   SessionRecord CurrentSession;
   Text EndTimeText;  // hh:mm of the last completed or attempted session
   Text AddressText;  // the address of the last summary, as written
+  // A "Human caller." line of the day has come since the last terminal call
+  // ended: without one, a terminal call that ends began before midnight.
+  bool HumanCallSeen = false;
+  // The year of the last dated line of the day (a log never rotated holds the
+  // day once a year, and only the latest counts).
+  bool year_seen = false;
+  int32_t year = 0;
+  std::size_t heap_mark = 0;  // the heap as it stood before the list's first node
 };
 
-// Feeds one line of the target day, as the reader left it, to the builder.
+// Feeds one line of the target day, as the reader left it, to the builder. A
+// dated line of a later year than the day's line before it first drops what
+// was gathered: the list empties and its heap is given back, the builder
+// starts afresh.
 void BuildSession(SessionBuilder& builder, SessionList& list, const LogReader& line, EventKind kind);
 
 // The parts of a summary message ("■ 2:5020/1042, bytes 735/250, time 0:00:19").

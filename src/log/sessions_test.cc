@@ -128,21 +128,40 @@ TEST_F(SessionsTest, DaysOfTheLog) {
       {"a long terminal call",
        "10/03 08:00:00 Human caller.\r\n10/03 18:30:59 Returned to T-Mail\r\n",
        {"human pw3 " + kUndefined + " 08:00-18:30 0/0 37800"}},
+      // A terminal call begun before midnight is one from 00:00, whatever
+      // call start of the day came before its end.
       {"a terminal call begun the day before, no call start today",
        "09/03 23:50:00 \xFE Incoming call: CONNECT 2400\r\n"
        "09/03 23:50:10 Human caller.\r\n"
        "10/03 00:20:00 Returned to T-Mail\r\n",
-       {"in pw3 " + kUndefined + " 00:00-00:20 0/0 1200"}},
+       {"human pw3 " + kUndefined + " 00:00-00:20 0/0 1200"}},
       {"a terminal call begun the day before, an outgoing call started today",
        "09/03 23:50:10 Human caller.\r\n"
        "10/03 00:10:00 \xFE Outgoing call: 2:5020/9\r\n"
        "10/03 00:20:00 Returned to T-Mail\r\n",
-       {"out pw3 " + kUndefined + " 00:10-00:20 0/0 600"}},
+       {"human pw3 " + kUndefined + " 00:00-00:20 0/0 1200"}},
       {"a terminal call whose paired start is later in the day",
        "10/03 22:00:00 \xFE Outgoing call: 2:5020/9\r\n"
        "09/03 23:50:10 Human caller.\r\n"
        "10/03 00:20:00 Returned to T-Mail\r\n",
-       {"out pw3 " + kUndefined + " 22:00-00:20 0/0 -78000"}},
+       {"human pw3 " + kUndefined + " 00:00-00:20 0/0 1200"}},
+      {"a summary after it takes its direction and start",
+       "09/03 23:50:10 Human caller.\r\n"
+       "10/03 00:20:00 Returned to T-Mail\r\n"
+       "10/03 00:30:00 \xFE 1:23/45, bytes 1/2, time 0:00:50\r\n",
+       {"human pw3 " + kUndefined + " 00:00-00:20 0/0 1200", "human pw3 1:23/45.0 00:00-00:30 1/2 50"}},
+      {"a terminal call of the day after one begun the day before",
+       "09/03 23:50:10 Human caller.\r\n"
+       "10/03 00:20:00 Returned to T-Mail\r\n"
+       "10/03 01:00:00 Human caller.\r\n"
+       "10/03 01:05:00 \xFE Incoming call: CONNECT 2400\r\n"  // a call start between: unchanged
+       "10/03 01:30:00 Returned to T-Mail\r\n",
+       {"human pw3 " + kUndefined + " 00:00-00:20 0/0 1200", "in pw3 " + kUndefined + " 01:05-01:30 0/0 1500"}},
+      {"a terminal call of the day before, ended the day before",
+       "09/03 23:50:10 Human caller.\r\n"
+       "09/03 23:55:00 Returned to T-Mail\r\n"
+       "10/03 00:20:00 Returned to T-Mail\r\n",
+       {}},
       {"a summary whose call began before midnight",
        "09/03 23:58:00 \xFE Incoming call: CONNECT 33600\r\n"
        "10/03 00:02:00 \xFE 1:23/45, bytes 10/20, time 0:04:00\r\n",
@@ -192,6 +211,44 @@ TEST_F(SessionsTest, DaysOfTheLog) {
        "11/03 10:18:00 \xFE 1:23/47, bytes 100/200, time 0:02:41\r\n",
        {}},
       {"an empty log", "", {}},
+      // A log of several years: the day of the latest year counts.
+      {"the day of two years",
+       "10/03 10:00:00 \xFE Incoming call: CONNECT\r\n"
+       "10/03 10:05:00 \xFE 1:23/45, bytes 1/2, time 0:05:00\r\n"
+       "30/07 00:00:00 Mailer started\r\n"
+       "24/12 00:00:00 Mailer started\r\n"
+       "02/01 00:00:00 Mailer started\r\n"
+       "10/03 11:05:00 \xFE 1:23/46, bytes 3/4, time 0:05:00\r\n",
+       {"in pw0 1:23/46.0 00:00-11:05 3/4 300"}},
+      {"the day of the first year, the year turns after it",
+       "10/03 10:00:00 \xFE Incoming call: CONNECT\r\n"
+       "10/03 10:05:00 \xFE 1:23/45, bytes 1/2, time 0:05:00\r\n"
+       "30/07 00:00:00 Mailer started\r\n"
+       "24/12 00:00:00 Mailer started\r\n"
+       "02/01 00:00:00 Mailer started\r\n"
+       "09/03 00:00:00 Mailer started\r\n",
+       {"in pw3 1:23/45.0 10:00-10:05 1/2 300"}},
+      {"a stray line across New Year turns no year",
+       "24/12 10:00:00 \xFE Incoming call: CONNECT\r\n"
+       "24/12 10:05:00 \xFE 1:23/45, bytes 1/2, time 0:05:00\r\n"
+       "02/01 00:00:00 a clock set wrong\r\n"
+       "24/12 11:05:00 \xFE 1:23/46, bytes 3/4, time 0:05:00\r\n",
+       {"in pw3 1:23/45.0 10:00-10:05 1/2 300", "in pw3 1:23/46.0 10:00-11:05 3/4 300"},
+       "24/12"},
+      {"the terminal call of the earlier year is forgotten, its flag is not",
+       "10/03 23:00:00 Human caller.\r\n"
+       "30/07 00:00:00 Mailer started\r\n"
+       "24/12 00:00:00 Mailer started\r\n"
+       "02/01 00:00:00 Mailer started\r\n"
+       "10/03 00:20:00 Returned to T-Mail\r\n",
+       {"human pw3 " + kUndefined + " 00:00-00:20 0/0 1200"}},
+      {"three years",
+       "10/03 10:05:00 \xFE 1:23/45, bytes 1/2, time 0:05:00\r\n"
+       "30/07 00:00:00 x\r\n01/01 00:00:00 x\r\n"
+       "10/03 10:05:00 \xFE 1:23/46, bytes 1/2, time 0:05:00\r\n"
+       "30/07 00:00:00 x\r\n01/01 00:00:00 x\r\n"
+       "10/03 10:06:00 \xFE 1:23/47, bytes 1/2, time 0:05:00\r\n",
+       {"in pw0 1:23/47.0 00:00-10:06 1/2 300"}},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -228,7 +285,22 @@ TEST_F(SessionsTest, SummaryLinesOfAnyShape) {
       {"\xFE 1:23/, bytes 1/2, time 0:00:03", false, "1:23/", "in pw3 1:23/0.0 10:15-10:18 1/2 3"},
       {"\xFE 0:1/1, bytes 1/2, time 0:00:03", false, "0:1/1", "in pw3 0:1/1.0 10:15-10:18 1/2 3"},
       {"\xFE 1:0/1, bytes 1/2, time 0:00:03", false, "1:0/1", "in pw3 1:0/1.0 10:15-10:18 1/2 3"},
-      {"\xFE 1:1/0.5, bytes 1/2, time 0:00:03", false, "1:1/0.5", "in pw3 1:1/0.5 10:15-10:18 1/2 3"},
+      {"\xFE 1:1/x, bytes 1/2, time 0:00:03", false, "1:1/x", "in pw3 1:1/0.0 10:15-10:18 1/2 3"},
+      // Node 0 is the net's host when it is written as a zero.
+      {"\xFE 2:5020/0, bytes 1/2, time 0:00:03", true, "2:5020/0", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 5020/0, bytes 1/2, time 0:00:03", true, "5020/0", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 2:5020/00, bytes 1/2, time 0:00:03", true, "2:5020/00", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 2:5020/ 0, bytes 1/2, time 0:00:03", true, "2:5020/ 0", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 1:1/0.5, bytes 1/2, time 0:00:03", true, "1:1/0.5", "in pw3 1:1/0.5 10:15-10:18 1/2 3"},
+      {"\xFE 2:5020/0@fidonet, bytes 1/2, time 0:00:03", true, "2:5020/0@fidonet",
+       "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 2:5020/0 , bytes 1/2, time 0:00:03", false, "2:5020/0 ", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 2:5020/+0, bytes 1/2, time 0:00:03", false, "2:5020/+0", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 2:5020/$0, bytes 1/2, time 0:00:03", false, "2:5020/$0", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 2:5020/\t0, bytes 1/2, time 0:00:03", false, "2:5020/\t0", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 2:5020/65536, bytes 1/2, time 0:00:03", false, "2:5020/65536", "in pw3 2:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 0:5020/0, bytes 1/2, time 0:00:03", false, "0:5020/0", "in pw3 0:5020/0.0 10:15-10:18 1/2 3"},
+      {"\xFE 2:0/0, bytes 1/2, time 0:00:03", false, "2:0/0", "in pw3 2:0/0.0 10:15-10:18 1/2 3"},
       // Comma at position 3:
       {"\xFE ,5, bytes 7/8, time 0:00:01", false, "", "in pw3 2:5020/0.0 10:15-10:18 7/8 1"},
       // No comma at all: no address, and the counts from position 8.
@@ -273,6 +345,38 @@ TEST_F(SessionsTest, SummaryLinesOfAnyShape) {
       EXPECT_EQ(b.list.SessionHead, nullptr);
     }
   }
+}
+
+// The year of each line as the reader gives it: a later one drops what was
+// gathered and gives its heap back; an earlier one or an undated line drops
+// nothing.
+TEST_F(SessionsTest, ALaterYearStartsAfresh) {
+  Builder b;
+  auto feed = [&b](int32_t year, bool dated, EventKind kind, uint8_t hour, std::string_view message) {
+    b.line.LineYear = year;
+    b.line.LineDated = dated;
+    b.Feed(kind, hour, 0, message);
+  };
+  const int32_t free_at_start = HeapFreeBytes();
+  feed(0, true, HumanCall, 9, "Human caller.");
+  feed(0, true, SessionSummary, 10, "\xFE 1:2/3, bytes 1/2, time 0:00:05");
+  feed(0, true, SessionSummary, 11, "\xFE 1:2/4, bytes 1/2, time 0:00:05");
+  EXPECT_EQ(HeapFreeBytes(), free_at_start - 2 * kNodeBytes);
+  feed(-1, true, SessionSummary, 12, "\xFE 1:2/5, bytes 1/2, time 0:00:05");  // earlier: kept
+  feed(7, false, OtherLine, 13, "undated");                                   // no year: kept
+  EXPECT_EQ(Describe(b.list).size(), 3u);
+
+  feed(1, true, OtherLine, 14, "a later year");
+  EXPECT_EQ(b.list.SessionHead, nullptr);
+  EXPECT_EQ(b.list.SessionTail, nullptr);
+  EXPECT_EQ(HeapFreeBytes(), free_at_start);
+  EXPECT_EQ(Describe(b.builder.CurrentSession), Describe(SessionRecord{}));
+  // The memory of a terminal call started is gone with it.
+  feed(1, true, HumanCallEnd, 15, "Returned to T-Mail");
+  EXPECT_EQ(Describe(b.list), std::vector<std::string>{"human pw3 " + kUndefined + " 00:00-15:00 0/0 54000"});
+  EXPECT_EQ(HeapFreeBytes(), free_at_start - kNodeBytes);
+  feed(1, true, SessionSummary, 16, "\xFE 1:2/6, bytes 1/2, time 0:00:05");
+  EXPECT_EQ(Describe(b.list).size(), 2u);
 }
 
 TEST_F(SessionsTest, LinesThatAreNoEventChangeNothing) {
@@ -380,10 +484,12 @@ TEST_F(SessionsHeapTest, ExhaustedHeapIsTheFatalStop203) {
 
 TEST_F(SessionsHeapTest, SessionsStopAtTheFullHeap) {
   Builder b;
-  b.Feed(HumanCall, 8, 0, "Human caller.");
   int32_t ends = 0;
   try {
-    for (; ends <= kArenaBytes; ++ends) b.Feed(HumanCallEnd, 8, 1, "Returned to T-Mail");
+    for (; ends <= kArenaBytes; ++ends) {
+      b.Feed(HumanCall, 8, 0, "Human caller.");
+      b.Feed(HumanCallEnd, 8, 1, "Returned to T-Mail");
+    }
     FAIL() << "the heap never ran out";
   } catch (const FatalStop& stop) {
     EXPECT_EQ(stop.code, 203);

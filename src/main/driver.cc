@@ -97,8 +97,9 @@ Text TargetDateOfKey(std::string_view rest) {
 }
 
 LogPath NormaliseLogPath(std::string_view path) {
+  // Nothing is cut: on a host with long names a cut name reaches another
+  // file. A text keeps its first 255 characters, as every text does.
   Text name = path.empty() ? Text("T-MAIL.LOG") : Text(path);
-  name.Truncate(79);
   Text upper;
   for (char c : name.view()) upper.Append(DosUpper(c));
 
@@ -107,15 +108,12 @@ LogPath NormaliseLogPath(std::string_view path) {
   std::size_t rest_at = cut == std::string_view::npos ? 0 : cut + 1;
   LogPath p;
   p.LogDir = all.substr(0, rest_at);
-  p.LogDir.Truncate(67);
   std::string_view rest = all.substr(rest_at);
-  std::size_t dot = rest.find('.');
+  // The extension is the last full stop and what follows: T-MAIL.LOG.1 is
+  // the name T-MAIL.LOG with the extension .1.
+  std::size_t dot = rest.rfind('.');
   p.LogBaseName = rest.substr(0, dot);
-  p.LogBaseName.Truncate(8);
-  if (dot != std::string_view::npos) {
-    p.LogExt = rest.substr(dot);
-    p.LogExt.Truncate(4);
-  }
+  if (dot != std::string_view::npos) p.LogExt = rest.substr(dot);
   if (p.LogBaseName.empty()) p.LogBaseName = "T-MAIL";
   if (p.LogExt.empty()) p.LogExt = ".LOG";
   p.LogName = p.LogDir + p.LogBaseName + p.LogExt;
@@ -238,8 +236,10 @@ constexpr Section kSections[] = {
 };
 
 // The log read through, each line of the target day handed to the session
-// builder; the sessions end up in the list.
-void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions, int32_t& line_count) {
+// builder; the sessions end up in the list. stamp_seen tells whether any line
+// had the mailer's stamp.
+void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions, int32_t& line_count,
+             bool& stamp_seen) {
   LogReader reader;
   StartReader(reader, LogSource{ReadLogFile, &log_file, nullptr});
   SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
@@ -251,6 +251,7 @@ void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions
     if (ShowsLineCount(reader.LineCount)) ShowProgress(nullptr, reader.LineCount);
   } while (kind != EndOfLog);
   line_count = reader.LineCount;
+  stamp_seen = reader.StampSeen;
 }
 
 }  // namespace
@@ -308,7 +309,8 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
 
   SessionList sessions;
   int32_t line_count = 0;
-  ReadLog(log_file, target_date, sessions, line_count);
+  bool stamp_seen = false;
+  ReadLog(log_file, target_date, sessions, line_count, stamp_seen);
   CloseInput(log_file);
   ConsoleLine(Text("   Processing : ") + LongToText(line_count) + " lines.");
   WriteDebugLine(ZeroPadLong(line_count, 6) + " = Total lines of log-file " + log.LogName + " read.");
@@ -335,6 +337,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   FinishDebugLog();
   UnlockFolder();
   ConsoleFlush();
+  if (!stamp_seen) ConsoleErrorLine(Text("VORNEX: ") + log.LogName + " holds no line of a mailer's log");
   return exit_code;
 }
 

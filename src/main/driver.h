@@ -50,8 +50,8 @@ struct LogPath {
   Text LogExt;
   Text LogName;
 };
-// Completed and normalised: T-MAIL.LOG by default, upper case, the 79/67/8/4
-// cuts, the default name and extension.
+// Completed and normalised: T-MAIL.LOG by default, upper case, the default
+// name and extension; nothing cut, the extension from the last full stop.
 LogPath NormaliseLogPath(std::string_view path);
 
 // The day before, with leap years.

@@ -114,20 +114,20 @@ TEST(TargetDateOfKeyTest, DayAndMonthFromTheRestOfTheKey) {
   }
 }
 
-TEST(NormaliseLogPathTest, CompletesCutsAndUppercasesThePath) {
-  const std::string long_dir = std::string(68, 'd');  // the whole path is 79 characters
+TEST(NormaliseLogPathTest, CompletesAndUppercasesThePathCuttingNothing) {
+  const std::string long_dir = std::string(70, 'd');
   // clang-format off
   const struct {
     std::string path;
     std::string dir;
-    const char* base;
-    const char* ext;
+    std::string base;
+    std::string ext;
   } cases[] = {
+      // Within 8.3 as ever.
       {"", "", "T-MAIL", ".LOG"},
       {"t-mail.log", "", "T-MAIL", ".LOG"},
       {"c:\\fido\\t-mail", "C:\\FIDO\\", "T-MAIL", ".LOG"},
       {"d:\\logs\\", "D:\\LOGS\\", "T-MAIL", ".LOG"},
-      {"averylongname.log.old", "", "AVERYLON", ".LOG"},
       {"logs/t-mail.log", "LOGS/", "T-MAIL", ".LOG"},
       {"/var/fido/t-mail.log", "/VAR/FIDO/", "T-MAIL", ".LOG"},
       {"a\\b/c.d", "A\\B/", "C", ".D"},
@@ -135,20 +135,26 @@ TEST(NormaliseLogPathTest, CompletesCutsAndUppercasesThePath) {
       {"c:t-mail.log", "C:", "T-MAIL", ".LOG"},
       {"a:", "A:", "T-MAIL", ".LOG"},
       {"c:\\fido.dir\\log", "C:\\FIDO.DIR\\", "LOG", ".LOG"},  // a full stop in the directory
-      {"name.", "", "NAME", "."},                               // a lone full stop is an extension
+      {"name.", "", "NAME", "."},                                  // a lone full stop is an extension
       {".log", "", "T-MAIL", ".LOG"},
       {".x", "", "T-MAIL", ".X"},
-      {"x.abcdef", "", "X", ".ABC"},
       {"MiXeD.LoG", "", "MIXED", ".LOG"},
       {"m\x84il.l\x94g", "", "M\x84IL", ".L\x94G"},  // only a to z change
-      // The 79-character cut comes first.
+      // Longer names whole; the extension from the last full stop.
+      {"t-mail.log.1", "", "T-MAIL.LOG", ".1"},
+      {"T-MAIL.LOG.old", "", "T-MAIL.LOG", ".OLD"},
+      {"averylongname.log.old", "", "AVERYLONGNAME.LOG", ".OLD"},
+      {"x.abcdef", "", "X", ".ABCDEF"},
+      {"a.b.", "", "A.B", "."},
+      {"..log", "", ".", ".LOG"},
+      {std::string(100, 'a'), "", std::string(100, 'A'), ".LOG"},
+      {"c:\\" + long_dir + "\\log.txt", "C:\\" + std::string(70, 'D') + "\\", "LOG", ".TXT"},
       {"d:\\" + std::string(74, 'a') + "\\file.log" + std::string(14, 'x'),
-       "D:\\" + std::string(64, 'A'), "F", ".LOG"},
-      {std::string(78, 'a') + ".log", "", "AAAAAAAA", "."},
-      {std::string(100, 'a'), "", "AAAAAAAA", ".LOG"},
-      // A directory part over 67 characters loses its end, the separator included.
-      {"c:\\" + long_dir + "\\log.txt", "C:\\" + std::string(64, 'D'), "LOG", ".TXT"},
-      {"c:\\" + std::string(63, 'd') + "\\x.y", "C:\\" + std::string(63, 'D') + "\\", "X", ".Y"},
+       "D:\\" + std::string(74, 'A') + "\\", "FILE", ".LOG" + std::string(14, 'X')},
+      // An argument keeps its first 255 characters, and so does the name made
+      // from the parts.
+      {std::string(300, 'b'), "", std::string(255, 'B'), ".LOG"},
+      {std::string(253, 'c'), "", std::string(253, 'C'), ".LOG"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -157,7 +163,7 @@ TEST(NormaliseLogPathTest, CompletesCutsAndUppercasesThePath) {
     EXPECT_EQ(p.LogDir.view(), c.dir);
     EXPECT_EQ(p.LogBaseName.view(), c.base);
     EXPECT_EQ(p.LogExt.view(), c.ext);
-    EXPECT_EQ(p.LogName.view(), c.dir + c.base + c.ext);
+    EXPECT_EQ(p.LogName.view(), (c.dir + c.base + c.ext).substr(0, 255));
   }
 }
 

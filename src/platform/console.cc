@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/fatal.h"
 #include "platform/os.h"
@@ -18,6 +19,9 @@ struct ConsoleState {
   bool failed = false;
 };
 ConsoleState g_console;
+
+// Standard error is handle 2 on every host, as on DOS.
+constexpr int kStandardError = 2;
 
 constexpr int64_t kShowIntervalMs = 100;
 // The clock is read on every 64th showing only: a year of log shows the
@@ -71,5 +75,12 @@ void ConsoleShow() {
 }
 
 void ConsoleFlush() { Push(); }
+
+void ConsoleErrorLine(std::string_view bytes) {
+  std::string line(bytes);
+  line += kHostLineEnd;
+  int error = 0;
+  static_cast<void>(OsWriteAll(kStandardError, line.data(), line.size(), &error));
+}
 
 }  // namespace vornex

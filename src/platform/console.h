@@ -21,6 +21,11 @@ void ConsoleShow();
 // the end).
 void ConsoleFlush();
 
+// One line to standard error, at once and unbuffered, for what the operator
+// should know beside the console's own lines. A failure to write it is
+// ignored: it changes nothing of the run.
+void ConsoleErrorLine(std::string_view bytes);
+
 // A fresh console for a new run: nothing buffered, nothing failed.
 void ConsoleReset();
 

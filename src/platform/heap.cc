@@ -37,6 +37,12 @@ int32_t HeapFreeBytes() { return static_cast<int32_t>(g_HeapArenaSize - g_used);
 
 int32_t HeapLargestBlock() { return HeapFreeBytes(); }
 
+std::size_t HeapMark() { return g_used; }
+
+void HeapRelease(std::size_t mark) {
+  if (mark < g_used) g_used = mark;
+}
+
 void HeapReset() { g_used = 0; }
 
 }  // namespace vornex

@@ -27,6 +27,7 @@ namespace vornex {
 void PlatformStart() {
 #ifdef _WIN32
   _setmode(1, _O_BINARY);
+  _setmode(2, _O_BINARY);  // standard error too: its lines end CR LF as written
   // A drive without a disk fails like any missing path instead of asking a
   // person at the screen, who is not there during a nightly job.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);

@@ -47,14 +47,16 @@ fresh() {  # fresh FOLDER LOGNAME DAY...: nothing but a folder holding the log
 # "yesterday" counted back 24 hours from it is the 27th.
 fresh fido T-MAIL.LOG 27/03 28/03
 check "after the short night of 28 March: status, nothing said" "0|" "$(nightly '2027-03-29 00:05:00' "$work/fido/T-MAIL.LOG")"
-check "after the short night of 28 March: kept as 2027-03-28.VRX only" "2027-03-28.VRX " "$(archived)"
+check "after the short night of 28 March: kept as 2027-03-28.VRX and .html only" "2027-03-28.VRX 2027-03-28.html " "$(archived)"
 check "the kept report is the report of 28/03" yes \
   "$(cmp -s "$work/fido/T-MAIL.VRX" "$work/archive/2027-03-28.VRX" && grep -aq '28/03/27' "$work/archive/2027-03-28.VRX" && echo yes)"
+check "the kept web page is the page of that report" yes \
+  "$("$bin/vornex-view" --html "$work/fido/T-MAIL.VRX" | cmp -s - "$work/archive/2027-03-28.html" && echo yes)"
 
 # The night the clocks go back: a 25-hour day.
 fresh fido T-MAIL.LOG 30/10 31/10
 check "after the long night of 31 October: status, nothing said" "0|" "$(nightly '2027-11-01 00:05:00' "$work/fido/T-MAIL.LOG")"
-check "after the long night of 31 October: kept as 2027-10-31.VRX" "2027-10-31.VRX " "$(archived)"
+check "after the long night of 31 October: kept as 2027-10-31.VRX" "2027-10-31.VRX 2027-10-31.html " "$(archived)"
 
 # The log named in other ways that vornex takes: each part of the path in another case, a folder
 # ending in "/", no extension, and a report of the name already there in lower case (which vornex
@@ -79,7 +81,12 @@ done
 fresh fido T-MAIL.LOG 14/06
 check "a day without activity: status 0 and a warning" "0|nightly.sh: no links on 2027-06-15 (exit status 5) " \
   "$(nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
-check "a day without activity: its report is kept" "2027-06-15.VRX " "$(archived)"
+check "a day without activity: its report is kept" "2027-06-15.VRX 2027-06-15.html " "$(archived)"
+rm -rf "${work:?}"/* && mkdir -p "$work/fido" &&
+  printf '10.0.0.1 - - [15/Jun/2027:10:00:00 +0200] "GET / HTTP/1.0" 200 512\r\n' >"$work/fido/T-MAIL.LOG"
+check "a log that is no mailer's: what vornex says, then the warning" \
+  "0|VORNEX: ${work^^}/FIDO/T-MAIL.LOG holds no line of a mailer's log nightly.sh: no links on 2027-06-15 (exit status 5) " \
+  "$(nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
 fresh fido T-MAIL.LOG 15/06
 check "a missing log: status 1 and the reason" \
   "1|nightly.sh: the log $work/fido/NONE.LOG was not found; no report for 2027-06-15 " \
@@ -87,7 +94,7 @@ check "a missing log: status 1 and the reason" \
 fresh fido T-MAIL.LOG 15/06
 mkdir "$work/fido/T-MAIL.VRX"
 check "a report that is a folder: status 1 and the program's message (names in capitals)" \
-  "1|nightly.sh: Runtime error 5 at creating ${work^^}/FIDO/T-MAIL.VRX.; no report for 2027-06-15 " \
+  "1|nightly.sh: Runtime error 5 at creating ${work^^}/FIDO/T-MAIL.VRX. (access denied); no report for 2027-06-15 " \
   "$(nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "nothing is kept when no report was made" "" "$(archived)"
 
@@ -96,7 +103,7 @@ check "nothing is kept when no report was made" "" "$(archived)"
 fresh fido T-MAIL.LOG 15/06
 for ((i = 0; i < 400; i++)); do log_of 15/06; done >>"$work/fido/T-MAIL.LOG"
 check "a fatal stop after a section's label: status 1 and the program's message" \
-  "1|nightly.sh: Runtime error 101 at writing ${work^^}/FIDO/T-MAIL.VRX.; no report for 2027-06-15 " \
+  "1|nightly.sh: Runtime error 101 at writing ${work^^}/FIDO/T-MAIL.VRX. (disk write error); no report for 2027-06-15 " \
   "$(ulimit -f 8 && nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "nothing is kept after a fatal stop" "" "$(archived)"
 
@@ -104,11 +111,12 @@ check "nothing is kept after a fatal stop" "" "$(archived)"
 # report that is not the run's own (a link planted at its name after the run) is not kept.
 fresh fido T-MAIL.LOG 15/06
 mkdir -p "$work/archive" && echo "not to be written" >"$work/victim"
-ln -s ../victim "$work/archive/2027-06-15.VRX"
+ln -s ../victim "$work/archive/2027-06-15.VRX" && ln -s ../victim "$work/archive/2027-06-15.html"
 check "a link at the archive's name: status, nothing said" "0|" "$(nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
-check "a link at the archive's name: the file it named untouched, the report kept in its place" "not to be written|yes" \
-  "$(cat "$work/victim")|$([ ! -L "$work/archive/2027-06-15.VRX" ] && cmp -s "$work/fido/T-MAIL.VRX" "$work/archive/2027-06-15.VRX" && echo yes)"
-check "no temporary file left in the archive" "2027-06-15.VRX " "$(cd "$work/archive" && ls -A | tr '\n' ' ')"
+check "links at the archive's names: the file they named untouched, the report and its page in their place" \
+  "not to be written|yes|yes" \
+  "$(cat "$work/victim")|$([ ! -L "$work/archive/2027-06-15.VRX" ] && cmp -s "$work/fido/T-MAIL.VRX" "$work/archive/2027-06-15.VRX" && echo yes)|$([ ! -L "$work/archive/2027-06-15.html" ] && grep -q '<html' "$work/archive/2027-06-15.html" && echo yes)"
+check "no temporary file left in the archive" "2027-06-15.VRX 2027-06-15.html " "$(cd "$work/archive" && ls -A | tr '\n' ' ')"
 
 # A day too busy for the heap of vornex is made again with vornex-pm.
 fresh fido T-MAIL.LOG
@@ -121,5 +129,17 @@ check "a day too busy for vornex: status 0, made with vornex-pm" \
   "$(nightly '2027-06-16 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "a day too busy for vornex: the report of all its sessions is kept" yes \
   "$(grep -aq 'Total \.\.\.\.\.\.\.  7000' "$work/archive/2027-06-15.VRX" && echo yes)"
+
+# Installed as make install lays it out, the job takes the programs of its own installation
+# when VORNEX_BIN is not set and PATH has none.
+fresh fido T-MAIL.LOG 15/06
+mkdir -p "$work/prefix/bin" "$work/prefix/share/vornex"
+cp -- "$job" "$work/prefix/share/vornex/nightly.sh"
+for program in vornex vornex-pm vornex-view; do ln -s "$bin/$program" "$work/prefix/bin/$program"; done
+check "installed under a prefix: found its programs" "0|" \
+  "$(cd "$work" && PATH=/usr/bin:/bin faketime '2027-06-16 00:05:00' sh "$work/prefix/share/vornex/nightly.sh" \
+    "$work/fido/T-MAIL.LOG" "$work/archive" >"$work/said" 2>&1
+    echo "$?|$(tr '\n' ' ' <"$work/said")")"
+check "installed under a prefix: the report and its page kept" "2027-06-15.VRX 2027-06-15.html " "$(archived)"
 
 [ "$failures" -eq 0 ]

@@ -12,6 +12,8 @@
 #   input/    the files of the current folder before the run (may be absent: an empty folder)
 #   expected/ the whole folder after the run (may be absent: an empty folder)
 #   note      optional: what the case is about
+#   stderr    optional: the expected standard error, byte for byte, its lines ending as the
+#             console's (without it, standard error is shown but not compared)
 #
 # Expected files are exact bytes, with three conveniences:
 #   - a name ending in ".utf8" is the UTF-8 rendering of a code page 437 file; it is converted
@@ -139,7 +141,15 @@ if [ "$got_status" != "$want_status" ]; then
   fail "exit status: expected $want_status, got $got_status"
   [ "$got_status" = 124 ] && echo "    (timeout: the run took longer than ${VORNEX_E2E_TIMEOUT:-120} s)"
 fi
-if [ -s "$work/stderr" ]; then
+if [ -f "$case_dir/stderr" ]; then
+  # Its lines end as the console's do.
+  cp -- "$case_dir/stderr" "$work/stderr.expected"
+  [ "${VORNEX_CONSOLE_CRLF:-0}" = 1 ] && sed -z -i -e 's/\n/\r\n/g' -- "$work/stderr.expected"
+  if ! cmp -s -- "$work/stderr.expected" "$work/stderr"; then
+    fail "standard error differs"
+    show_diff "$work/stderr.expected" "$work/stderr"
+  fi
+elif [ -s "$work/stderr" ]; then
   printf '\n--- standard error of the run (not compared):\n'
   head -n 20 "$work/stderr"
 fi

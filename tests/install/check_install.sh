@@ -101,6 +101,14 @@ rm -rf "$work/run" "$work/archive" && mkdir "$work/run" && cp "$doc/T-MAIL.LOG" 
 check "nightly.sh succeeds on a day with activity" nightly 2026-03-15 "$work/run/t-mail.log"
 check "nightly.sh says nothing on a day with activity" test ! -s "$work/nightly.out"
 check "nightly.sh keeps the day's report as 2026-03-14.VRX" cmp -s "$work/run/T-MAIL.VRX" "$work/archive/2026-03-14.VRX"
+check "nightly.sh keeps its web page as 2026-03-14.html" \
+  cmp -s <("$prefix/bin/vornex-view" --html "$work/run/T-MAIL.VRX") "$work/archive/2026-03-14.html"
+rm -rf "$work/archive"
+# shellcheck disable=SC2016 # the arguments of the inner shell
+check "nightly.sh finds the installed programs without VORNEX_BIN" \
+  env -u VORNEX_BIN PATH=/usr/bin:/bin sh -c 'cd "$1" && faketime "2026-03-15 00:05:00" "$2" "$3" "$1/archive" >"$1/nightly.out" 2>&1' \
+  sh "$work" "$share/nightly.sh" "$work/run/t-mail.log"
+check "and keeps the report" cmp -s "$work/run/T-MAIL.VRX" "$work/archive/2026-03-14.VRX"
 check "nightly.sh succeeds on a day without activity" nightly 2026-06-02 "$work/run/t-mail.log"
 check "nightly.sh warns on a day without links" grep -q 'no links on 2026-06-01' "$work/nightly.out"
 check "nightly.sh keeps the empty day's report too" test -s "$work/archive/2026-06-01.VRX"
@@ -111,7 +119,7 @@ check "nightly.sh says the log was not found" grep -q 'was not found' "$work/nig
 mkdir -p "$work/stuck/T-MAIL.VRX" && cp "$doc/T-MAIL.LOG" "$work/stuck/t-mail.log"
 check "nightly.sh fails when the report cannot be written" fails nightly 2026-03-15 "$work/stuck/t-mail.log"
 check "nightly.sh passes on the program's message" \
-  grep -q 'Runtime error 5 at creating .*T-MAIL.VRX.; no report for 2026-03-14' "$work/nightly.out"
+  grep -q 'Runtime error 5 at creating .*T-MAIL.VRX. (access denied); no report for 2026-03-14' "$work/nightly.out"
 
 # A day busier than the real-mode heap holds: vornex stops with 203 and the job falls back on
 # vornex-pm, whose report lists all 7000 sessions.
