@@ -34,7 +34,7 @@ void Fault(const std::string& what) {
 
 void EnterMemoryFolder() {
   uint16_t year = 0, month = 0, day = 0;
-  HostBackend().local_date(&year, &month, &day);
+  HostBackend().clock.local_date(&year, &month, &day);
   MemoryReset();
   MemorySetDate(year, month, day);
 }

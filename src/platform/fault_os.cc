@@ -48,33 +48,33 @@ void NoteHandle(int handle, const std::string& path) {
 
 int OpenFile(const std::string& host_path, int* error) {
   if (Fails(OsOperation::kOpen, host_path, nullptr, 0, error)) return -1;
-  int handle = g_fault.below->open_file(host_path, error);
+  int handle = g_fault.below->files.open_file(host_path, error);
   if (handle < 0) MarkFailed();
   NoteHandle(handle, host_path);
   return handle;
 }
 
-bool IsDirectoryHandle(int handle) { return g_fault.below->is_directory_handle(handle); }
+bool IsDirectoryHandle(int handle) { return g_fault.below->files.is_directory_handle(handle); }
 
 long Read(int handle, char* into, std::size_t capacity, int* error) {
   if (Fails(OsOperation::kRead, PathOf(handle), nullptr, 0, error)) return -1;
-  long got = g_fault.below->read(handle, into, capacity, error);
+  long got = g_fault.below->files.read(handle, into, capacity, error);
   if (got < 0) MarkFailed();
   return got;
 }
 
 bool WriteAll(int handle, const char* bytes, std::size_t count, int* error) {
-  bool console = handle == g_fault.below->standard_output();
+  bool console = handle == g_fault.below->console.standard_output();
   OsOperation operation = console ? OsOperation::kConsoleWrite : OsOperation::kWrite;
   if (Fails(operation, console ? std::string() : PathOf(handle), bytes, count, error)) return false;
-  bool ok = g_fault.below->write_all(handle, bytes, count, error);
+  bool ok = g_fault.below->files.write_all(handle, bytes, count, error);
   if (!ok) MarkFailed();
   return ok;
 }
 
 bool Sync(int handle, int* error) {
   if (Fails(OsOperation::kSync, PathOf(handle), nullptr, 0, error)) return false;
-  bool ok = g_fault.below->sync(handle, error);
+  bool ok = g_fault.below->files.sync(handle, error);
   if (!ok) MarkFailed();
   return ok;
 }
@@ -82,24 +82,24 @@ bool Sync(int handle, int* error) {
 bool Close(int handle, int* error) {
   if (Fails(OsOperation::kClose, PathOf(handle), nullptr, 0, error)) {
     int ignored = 0;
-    g_fault.below->close(handle, &ignored);  // the handle is gone all the same
+    g_fault.below->files.close(handle, &ignored);  // the handle is gone all the same
     return false;
   }
-  bool ok = g_fault.below->close(handle, error);
+  bool ok = g_fault.below->files.close(handle, error);
   if (!ok) MarkFailed();
   return ok;
 }
 
 bool LookAt(int folder, const std::string& name, OsLook* look, int* error) {
   if (Fails(OsOperation::kLook, name, nullptr, 0, error)) return false;
-  bool ok = g_fault.below->look_at(folder, name, look, error);
+  bool ok = g_fault.below->folders.look_at(folder, name, look, error);
   if (!ok) MarkFailed();
   return ok;
 }
 
 int CreateFresh(int folder, const std::string& for_name, std::string* name, int* error) {
   if (Fails(OsOperation::kCreate, for_name, nullptr, 0, error)) return -1;
-  int handle = g_fault.below->create_fresh(folder, for_name, name, error);
+  int handle = g_fault.below->folders.create_fresh(folder, for_name, name, error);
   if (handle < 0) MarkFailed();
   if (handle >= 0) g_fault.trace.back().bytes = *name;
   NoteHandle(handle, for_name);
@@ -108,7 +108,7 @@ int CreateFresh(int folder, const std::string& for_name, std::string* name, int*
 
 int OpenAt(int folder, const std::string& name, int* error) {
   if (Fails(OsOperation::kOpen, name, nullptr, 0, error)) return -1;
-  int handle = g_fault.below->open_at(folder, name, error);
+  int handle = g_fault.below->folders.open_at(folder, name, error);
   if (handle < 0) MarkFailed();
   NoteHandle(handle, name);
   return handle;
@@ -116,86 +116,87 @@ int OpenAt(int folder, const std::string& name, int* error) {
 
 bool RenameAt(int folder, const std::string& from, const std::string& to, int* error) {
   if (Fails(OsOperation::kRename, from, to.data(), to.size(), error)) return false;
-  bool ok = g_fault.below->rename_at(folder, from, to, error);
+  bool ok = g_fault.below->folders.rename_at(folder, from, to, error);
   if (!ok) MarkFailed();
   return ok;
 }
 
 bool RemoveAt(int folder, const std::string& name) {
   g_fault.trace.push_back(OsCall{OsOperation::kRemove, name, std::string(), false, false});
-  return g_fault.below->remove_at(folder, name);
+  return g_fault.below->folders.remove_at(folder, name);
 }
 
 bool HeapGrant(std::size_t bytes) {
   if (Fails(OsOperation::kAllocate, std::string(), nullptr, 0, nullptr)) return false;
-  return g_fault.below->heap_grant(bytes);
+  return g_fault.below->heap.heap_grant(bytes);
 }
 
 uint16_t ErrorOfOpen(int error, bool for_writing) {
-  return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->dos_error_of_open(error, for_writing);
+  return error < 0 ? static_cast<uint16_t>(-error)
+                   : g_fault.below->errors.dos_error_of_open(error, for_writing);
 }
 uint16_t ErrorOfRead(int error) {
-  return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->dos_error_of_read(error);
+  return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->errors.dos_error_of_read(error);
 }
 uint16_t ErrorOfWrite(int error) {
-  return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->dos_error_of_write(error);
+  return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->errors.dos_error_of_write(error);
 }
 
 // The identities, the folder's opening and lock, the permission bits and the
 // names only follow what has been done, and go straight through (the lock's
 // outcomes are tested on their own).
-bool HandleIdentity(int handle, OsFileId* id) { return g_fault.below->handle_identity(handle, id); }
+bool HandleIdentity(int handle, OsFileId* id) { return g_fault.below->files.handle_identity(handle, id); }
 bool FileIdentity(const std::string& host_path, OsFileId* id) {
-  return g_fault.below->file_identity(host_path, id);
+  return g_fault.below->files.file_identity(host_path, id);
 }
 int OpenFolder(const std::string& host_dir, int* error) {
-  int handle = g_fault.below->open_folder(host_dir, error);
+  int handle = g_fault.below->folders.open_folder(host_dir, error);
   NoteHandle(handle, host_dir);
   return handle;
 }
-OsLock LockFolder(int folder, int* error) { return g_fault.below->lock_folder(folder, error); }
-std::vector<std::string> ListFolder(int folder) { return g_fault.below->list_folder(folder); }
+OsLock LockFolder(int folder, int* error) { return g_fault.below->folders.lock_folder(folder, error); }
+std::vector<std::string> ListFolder(int folder) { return g_fault.below->folders.list_folder(folder); }
 bool SetPermissions(int handle, uint32_t permissions, int* error) {
-  return g_fault.below->set_permissions(handle, permissions, error);
+  return g_fault.below->folders.set_permissions(handle, permissions, error);
 }
-OsEntry Lookup(const std::string& host_path) { return g_fault.below->lookup(host_path); }
+OsEntry Lookup(const std::string& host_path) { return g_fault.below->names.lookup(host_path); }
 std::vector<std::string> ListDirectory(const std::string& host_path) {
-  return g_fault.below->list_directory(host_path);
+  return g_fault.below->names.list_directory(host_path);
 }
-int StandardOutput() { return g_fault.below->standard_output(); }
+int StandardOutput() { return g_fault.below->console.standard_output(); }
 void LocalDate(uint16_t* year, uint16_t* month, uint16_t* day) {
-  g_fault.below->local_date(year, month, day);
+  g_fault.below->clock.local_date(year, month, day);
 }
-int64_t Milliseconds() { return g_fault.below->milliseconds(); }
+int64_t Milliseconds() { return g_fault.below->clock.milliseconds(); }
 
 OsBackend MakeFault() {
   OsBackend b;
-  b.open_file = OpenFile;
-  b.is_directory_handle = IsDirectoryHandle;
-  b.read = Read;
-  b.write_all = WriteAll;
-  b.sync = Sync;
-  b.close = Close;
-  b.handle_identity = HandleIdentity;
-  b.file_identity = FileIdentity;
-  b.open_folder = OpenFolder;
-  b.lock_folder = LockFolder;
-  b.list_folder = ListFolder;
-  b.look_at = LookAt;
-  b.create_fresh = CreateFresh;
-  b.open_at = OpenAt;
-  b.set_permissions = SetPermissions;
-  b.rename_at = RenameAt;
-  b.remove_at = RemoveAt;
-  b.lookup = Lookup;
-  b.list_directory = ListDirectory;
-  b.standard_output = StandardOutput;
-  b.local_date = LocalDate;
-  b.milliseconds = Milliseconds;
-  b.heap_grant = HeapGrant;
-  b.dos_error_of_open = ErrorOfOpen;
-  b.dos_error_of_read = ErrorOfRead;
-  b.dos_error_of_write = ErrorOfWrite;
+  b.files.open_file = OpenFile;
+  b.files.is_directory_handle = IsDirectoryHandle;
+  b.files.read = Read;
+  b.files.write_all = WriteAll;
+  b.files.sync = Sync;
+  b.files.close = Close;
+  b.files.handle_identity = HandleIdentity;
+  b.files.file_identity = FileIdentity;
+  b.folders.open_folder = OpenFolder;
+  b.folders.lock_folder = LockFolder;
+  b.folders.list_folder = ListFolder;
+  b.folders.look_at = LookAt;
+  b.folders.create_fresh = CreateFresh;
+  b.folders.open_at = OpenAt;
+  b.folders.set_permissions = SetPermissions;
+  b.folders.rename_at = RenameAt;
+  b.folders.remove_at = RemoveAt;
+  b.names.lookup = Lookup;
+  b.names.list_directory = ListDirectory;
+  b.console.standard_output = StandardOutput;
+  b.clock.local_date = LocalDate;
+  b.clock.milliseconds = Milliseconds;
+  b.heap.heap_grant = HeapGrant;
+  b.errors.dos_error_of_open = ErrorOfOpen;
+  b.errors.dos_error_of_read = ErrorOfRead;
+  b.errors.dos_error_of_write = ErrorOfWrite;
   return b;
 }
 const OsBackend kFault = MakeFault();

@@ -5,6 +5,7 @@
 
 #include "platform/fatal.h"
 #include "platform/os.h"
+#include "platform/os_host.h"
 
 namespace vornex {
 
@@ -19,7 +20,7 @@ void OutOfMemory() { Fatal(kHeapExhausted, "allocating memory"); }
 void HeapStart() {
   if (g_arena != nullptr) return;
   std::set_new_handler(OutOfMemory);
-  g_arena = static_cast<unsigned char*>(OsReserveMemory(g_HeapArenaSize));
+  g_arena = static_cast<unsigned char*>(host::OsReserveMemory(g_HeapArenaSize));
   if (g_arena == nullptr) Fatal(kHeapExhausted, "reserving the heap");
 }
 

@@ -1,40 +1,161 @@
-// What the host's side of the seam (os_host.h) does alike on POSIX and on
-// Windows; the rest is in os_posix.cc and os_windows.cc.
-#include <sys/stat.h>
-#include <sys/types.h>
+// The seam (os.h): every call of the platform layer into the operating system
+// goes through the backend chosen at start; the host's own table is here.
+#include "platform/os.h"
+
+#include <array>
+#include <cstdlib>
 
 #include "platform/os_host.h"
 
-namespace vornex::host {
+// Implementation details: the seam is a table of function pointers chosen at
+// start, so that a test or a fuzz target can run the whole program on a
+// folder in memory. It also keeps the handles that are open, in a fixed
+// table (a run holds four at most: the log, its folder, the report and the
+// debug log, and the old debug log while it is copied).
 
-bool OsIsDirectoryHandle(int handle) {
-  struct stat info {};
-  return fstat(handle, &info) == 0 && S_ISDIR(info.st_mode);
+namespace vornex {
+
+namespace {
+
+bool HostHeapGrant(std::size_t /*bytes*/) { return true; }
+
+OsBackend MakeHost() {
+  OsBackend b;
+  b.files.open_file = host::OsOpenFile;
+  b.files.is_directory_handle = host::OsIsDirectoryHandle;
+  b.files.read = host::OsRead;
+  b.files.write_all = host::OsWriteAll;
+  b.files.sync = host::OsSync;
+  b.files.close = host::OsClose;
+  b.files.handle_identity = host::OsHandleIdentity;
+  b.files.file_identity = host::OsFileIdentity;
+  b.folders.open_folder = host::OsOpenFolder;
+  b.folders.lock_folder = host::OsLockFolder;
+  b.folders.list_folder = host::OsListFolder;
+  b.folders.look_at = host::OsLookAt;
+  b.folders.create_fresh = host::OsCreateFresh;
+  b.folders.open_at = host::OsOpenAt;
+  b.folders.set_permissions = host::OsSetPermissions;
+  b.folders.rename_at = host::OsRenameAt;
+  b.folders.remove_at = host::OsRemoveAt;
+  b.names.lookup = host::OsLookup;
+  b.names.list_directory = host::OsListDirectory;
+  b.console.standard_output = host::OsStandardOutput;
+  b.clock.local_date = host::OsLocalDate;
+  b.clock.milliseconds = host::OsMilliseconds;
+  b.heap.heap_grant = HostHeapGrant;
+  b.errors.dos_error_of_open = host::DosErrorOfOpen;
+  b.errors.dos_error_of_read = host::DosErrorOfRead;
+  b.errors.dos_error_of_write = host::DosErrorOfWrite;
+  return b;
+}
+const OsBackend kHost = MakeHost();
+
+const OsBackend* g_backend = &kHost;
+
+constexpr std::size_t kTracked = 32;
+std::array<int, kTracked> g_open{};
+std::size_t g_open_count = 0;
+
+int Track(int handle) {
+  if (handle >= 0 && g_open_count < kTracked) g_open[g_open_count++] = handle;
+  return handle;
 }
 
-int OsStandardOutput() { return 1; }
-
-bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
-  while (count > 0) {
-    const long put = OsWrite(handle, bytes, count, error);
-    if (put <= 0) return false;
-    bytes += put;
-    count -= static_cast<std::size_t>(put);
+void Untrack(int handle) {
+  for (std::size_t i = 0; i < g_open_count; ++i) {
+    if (g_open[i] != handle) continue;
+    for (std::size_t j = i + 1; j < g_open_count; ++j) g_open[j - 1] = g_open[j];
+    --g_open_count;
+    return;
   }
-  return true;
 }
 
-OsEntry OsLookup(const std::string& host_path) {
-  struct stat info {};
-  if (stat(host_path.c_str(), &info) != 0) return OsEntry::kMissing;
-  return S_ISDIR(info.st_mode) ? OsEntry::kDirectory : OsEntry::kFile;
+// Whether every call of the table is filled in.
+bool Complete(const OsBackend& b) {
+  const OsFileCalls& f = b.files;
+  const OsFolderCalls& d = b.folders;
+  const bool files = f.open_file && f.is_directory_handle && f.read && f.write_all && f.sync && f.close &&
+                     f.handle_identity && f.file_identity;
+  const bool folders = d.open_folder && d.lock_folder && d.list_folder && d.look_at && d.create_fresh &&
+                       d.open_at && d.set_permissions && d.rename_at && d.remove_at;
+  return files && folders && b.names.lookup && b.names.list_directory && b.console.standard_output &&
+         b.clock.local_date && b.clock.milliseconds && b.heap.heap_grant && b.errors.dos_error_of_open &&
+         b.errors.dos_error_of_read && b.errors.dos_error_of_write;
 }
 
-std::string FreshNameOf(const unsigned char (&random)[16]) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".vornex-";
-  for (unsigned char byte : random) name += kLetters[byte % 36];
-  return name;
+}  // namespace
+
+const OsBackend& HostBackend() { return kHost; }
+const OsBackend& CurrentBackend() { return *g_backend; }
+
+void UseBackend(const OsBackend& backend) {
+  if (!Complete(backend)) std::abort();  // a backend made wrong: no run can be trusted on it
+  g_backend = &backend;
+  g_open_count = 0;
 }
 
-}  // namespace vornex::host
+std::vector<int> OsOpenHandles() {
+  return std::vector<int>(g_open.begin(), g_open.begin() + static_cast<long>(g_open_count));
+}
+
+int OsOpenFile(const std::string& host_path, int* error) {
+  return Track(g_backend->files.open_file(host_path, error));
+}
+bool OsIsDirectoryHandle(int handle) { return g_backend->files.is_directory_handle(handle); }
+long OsRead(int handle, char* into, std::size_t capacity, int* error) {
+  return g_backend->files.read(handle, into, capacity, error);
+}
+bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
+  return g_backend->files.write_all(handle, bytes, count, error);
+}
+bool OsSync(int handle, int* error) { return g_backend->files.sync(handle, error); }
+
+// A handle is given up whether or not its close succeeds: it cannot be used again.
+bool OsClose(int handle, int* error) {
+  Untrack(handle);
+  return g_backend->files.close(handle, error);
+}
+
+bool OsHandleIdentity(int handle, OsFileId* id) { return g_backend->files.handle_identity(handle, id); }
+bool OsFileIdentity(const std::string& host_path, OsFileId* id) {
+  return g_backend->files.file_identity(host_path, id);
+}
+int OsOpenFolder(const std::string& host_dir, int* error) {
+  return Track(g_backend->folders.open_folder(host_dir, error));
+}
+OsLock OsLockFolder(int folder, int* error) { return g_backend->folders.lock_folder(folder, error); }
+std::vector<std::string> OsListFolder(int folder) { return g_backend->folders.list_folder(folder); }
+bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error) {
+  return g_backend->folders.look_at(folder, name, look, error);
+}
+int OsCreateFresh(int folder, const std::string& for_name, std::string* name, int* error) {
+  return Track(g_backend->folders.create_fresh(folder, for_name, name, error));
+}
+int OsOpenAt(int folder, const std::string& name, int* error) {
+  return Track(g_backend->folders.open_at(folder, name, error));
+}
+bool OsSetPermissions(int handle, uint32_t permissions, int* error) {
+  return g_backend->folders.set_permissions(handle, permissions, error);
+}
+bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error) {
+  return g_backend->folders.rename_at(folder, from, to, error);
+}
+bool OsRemoveAt(int folder, const std::string& name) { return g_backend->folders.remove_at(folder, name); }
+OsEntry OsLookup(const std::string& host_path) { return g_backend->names.lookup(host_path); }
+std::vector<std::string> OsListDirectory(const std::string& host_path) {
+  return g_backend->names.list_directory(host_path);
+}
+int OsStandardOutput() { return g_backend->console.standard_output(); }
+void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day) {
+  g_backend->clock.local_date(year, month, day);
+}
+int64_t OsMilliseconds() { return g_backend->clock.milliseconds(); }
+bool OsHeapGrant(std::size_t bytes) { return g_backend->heap.heap_grant(bytes); }
+uint16_t DosErrorOfOpen(int error, bool for_writing) {
+  return g_backend->errors.dos_error_of_open(error, for_writing);
+}
+uint16_t DosErrorOfRead(int error) { return g_backend->errors.dos_error_of_read(error); }
+uint16_t DosErrorOfWrite(int error) { return g_backend->errors.dos_error_of_write(error); }
+
+}  // namespace vornex

@@ -2,10 +2,10 @@
 // error numbers. Only the platform layer uses this.
 //
 // Every call goes through one seam, a table of functions chosen at start: the
-// host's own (os_posix.cc or os_windows.cc, with os.cc; the default) or a
+// host's own (os_posix.cc or os_windows.cc, with os_host.cc; the default) or a
 // folder, console and clock in memory (memory_os.h), optionally with faults
 // injected (fault_os.h). The code above is the same for all of them. Each
-// backend fills the table by name (see os_seam.cc), never by position.
+// backend fills the table by name (see os.cc), never by position.
 #ifndef VORNEX_PLATFORM_OS_H_
 #define VORNEX_PLATFORM_OS_H_
 
@@ -110,11 +110,9 @@ void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day);
 // how often the console is pushed out while the log is read.
 int64_t OsMilliseconds();
 // Whether the heap may hand out one more block (it fits the arena): the place
-// where an allocation can be made to fail.
+// where an allocation can be made to fail. (The arena itself is the host's
+// own whatever the backend: host::OsReserveMemory.)
 bool OsHeapGrant(std::size_t bytes);
-// Zeroed memory that is reserved now and given pages as it is used; nullptr
-// when the host refuses. Always the host's own, whatever the backend.
-void* OsReserveMemory(std::size_t bytes);
 
 // --- The DOS number for a failed call with the backend's error code ---
 
@@ -122,8 +120,12 @@ uint16_t DosErrorOfOpen(int error, bool for_writing);
 uint16_t DosErrorOfRead(int error);
 uint16_t DosErrorOfWrite(int error);
 
-// The seam: one function for each call above.
-struct OsBackend {
+// The seam: one function for each call above, in groups. A backend fills
+// each by name (b.files.read = Read), never by position, so that two calls of
+// the same kind cannot change places unseen; UseBackend refuses a table with
+// a call left out.
+// The files: the log and the outputs once open.
+struct OsFileCalls {
   int (*open_file)(const std::string& host_path, int* error) = nullptr;
   bool (*is_directory_handle)(int handle) = nullptr;
   long (*read)(int handle, char* into, std::size_t capacity, int* error) = nullptr;
@@ -132,6 +134,9 @@ struct OsBackend {
   bool (*close)(int handle, int* error) = nullptr;
   bool (*handle_identity)(int handle, OsFileId* id) = nullptr;
   bool (*file_identity)(const std::string& host_path, OsFileId* id) = nullptr;
+};
+// The folder of the outputs and the names in it.
+struct OsFolderCalls {
   int (*open_folder)(const std::string& host_dir, int* error) = nullptr;
   OsLock (*lock_folder)(int folder, int* error) = nullptr;
   std::vector<std::string> (*list_folder)(int folder) = nullptr;
@@ -141,20 +146,45 @@ struct OsBackend {
   bool (*set_permissions)(int handle, uint32_t permissions, int* error) = nullptr;
   bool (*rename_at)(int folder, const std::string& from, const std::string& to, int* error) = nullptr;
   bool (*remove_at)(int folder, const std::string& name) = nullptr;
+};
+// DOS-style paths mapped onto the host.
+struct OsNameCalls {
   OsEntry (*lookup)(const std::string& host_path) = nullptr;
   std::vector<std::string> (*list_directory)(const std::string& host_path) = nullptr;
+};
+// The console.
+struct OsConsoleCalls {
   int (*standard_output)() = nullptr;
+};
+// The clock.
+struct OsClockCalls {
   void (*local_date)(uint16_t* year, uint16_t* month, uint16_t* day) = nullptr;
   int64_t (*milliseconds)() = nullptr;
+};
+// The heap.
+struct OsHeapCalls {
   bool (*heap_grant)(std::size_t bytes) = nullptr;
+};
+// The DOS number of a failure.
+struct OsErrorCalls {
   uint16_t (*dos_error_of_open)(int error, bool for_writing) = nullptr;
   uint16_t (*dos_error_of_read)(int error) = nullptr;
   uint16_t (*dos_error_of_write)(int error) = nullptr;
 };
+struct OsBackend {
+  OsFileCalls files;
+  OsFolderCalls folders;
+  OsNameCalls names;
+  OsConsoleCalls console;
+  OsClockCalls clock;
+  OsHeapCalls heap;
+  OsErrorCalls errors;
+};
 
 const OsBackend& HostBackend();
 const OsBackend& CurrentBackend();
-// From here on every call goes to this backend (which must outlive its use).
+// From here on every call goes to this backend (which must outlive its use
+// and have every call filled in).
 void UseBackend(const OsBackend& backend);
 
 // The handles opened through the seam and not yet closed, oldest first, so

@@ -1,5 +1,6 @@
-// The host's side of the seam (os.cc, with os_posix.cc or os_windows.cc for
-// the system built for): the calls of os.h made on the operating system itself.
+// The host's side of the seam (os_host.cc, with os_posix.cc or os_windows.cc
+// for the system built for): the calls of os.h made on the operating system
+// itself, and the host-only calls that no other backend stands in for.
 #ifndef VORNEX_PLATFORM_OS_HOST_H_
 #define VORNEX_PLATFORM_OS_HOST_H_
 
@@ -32,6 +33,8 @@ int OsStandardOutput();
 // clock.cc
 void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day);
 int64_t OsMilliseconds();
+// Zeroed memory that is reserved now and given pages as it is used; nullptr
+// when the host refuses. Always the host's own, whatever the backend.
 void* OsReserveMemory(std::size_t bytes);
 uint16_t DosErrorOfOpen(int error, bool for_writing);
 uint16_t DosErrorOfRead(int error);

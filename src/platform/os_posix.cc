@@ -1,5 +1,5 @@
 // The host's side of the seam on a POSIX system (os_host.h); what both
-// systems share is in os.cc.
+// systems share is in os_host.cc.
 //
 // Implementation details: the outputs are made with the *at calls on the
 // handle of the log's folder, so that a folder renamed or replaced by a link

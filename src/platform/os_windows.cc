@@ -1,5 +1,5 @@
 // The host's side of the seam on Windows (os_host.h); what both systems
-// share is in os.cc.
+// share is in os_host.cc.
 #define _CRT_RAND_S  // rand_s, the system's random numbers
 #include <fcntl.h>
 #include <io.h>
