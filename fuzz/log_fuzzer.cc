@@ -18,6 +18,7 @@
 #include "fuzz/check.h"
 #include "fuzz/run.h"
 #include "log/reader.h"
+#include "platform/run.h"
 #include "trace/debug_log.h"
 #include "main/driver.h"
 #include "platform/heap.h"
@@ -91,7 +92,7 @@ ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, s
 }
 
 void CheckReaderPaths(std::string_view log, const Text& day) {
-  CloseDebugLog();  // the reader's end-of-file entry goes nowhere
+  StartRun(RunSetup{});  // no debug log: the reader's end-of-file entry goes nowhere
   ReaderTrace every_line = Trace(log, day, nullptr, std::size_t{1} << 18, log.size() + 1);
   // A buffer of a few windows and a source that gives odd amounts.
   std::size_t small_buffer = 1536 + log.size() % 509;

@@ -17,6 +17,7 @@
 #include "gtest/gtest.h"
 #include "log/reader.h"
 #include "platform/files.h"
+#include "platform/run.h"
 #include "trace/debug_log.h"
 
 namespace vornex {
@@ -50,6 +51,7 @@ class DebugFolderTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "vornex_log_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
+    StartRun(RunSetup{});
     LockFolder(dir_ + "T-MAIL.LOG");
   }
   void TearDown() override {

@@ -83,11 +83,8 @@ SessionList BuildDay(const std::string& bytes, const char* target_date) {
 
 class SessionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FinishDebugLog();
-    HeapReset();
-  }
-  void TearDown() override { HeapReset(); }
+  void SetUp() override { StartRun(RunSetup{}); }
+  void TearDown() override { StartRun(RunSetup{}); }
 };
 
 const std::string kUndefined = "65535:65535/65535.65535";
@@ -414,12 +411,7 @@ class SessionsDebugLogTest : public DebugFolderTest {
  protected:
   void SetUp() override {
     DebugFolderTest::SetUp();
-    HeapReset();
     StartDebugLog();
-  }
-  void TearDown() override {
-    DebugFolderTest::TearDown();
-    HeapReset();
   }
 
   static std::string Figures(int32_t free_bytes) {

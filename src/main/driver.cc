@@ -257,7 +257,6 @@ void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions
 }  // namespace
 
 uint16_t RunVornex(const std::vector<std::string>& arguments) {
-  CloseDebugLog();  // each run starts without one
   Banner();
   if (arguments.empty()) {
     Usage();

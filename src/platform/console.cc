@@ -42,7 +42,7 @@ void Push() {
 
 }  // namespace
 
-void ConsoleReset() {
+void ResetConsole() {
   g_console.used = 0;
   g_console.last_push = INT64_MIN / 2;
   g_console.shows = 0;

@@ -27,7 +27,7 @@ void ConsoleFlush();
 void ConsoleErrorLine(std::string_view bytes);
 
 // A fresh console for a new run: nothing buffered, nothing failed.
-void ConsoleReset();
+void ResetConsole();
 
 }  // namespace vornex
 

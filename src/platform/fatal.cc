@@ -50,7 +50,7 @@ void AppendNumber(uint16_t value) {
 
 }  // namespace
 
-void SetFatalHandler(FatalHandler handler) {
+void ResetFatal(FatalHandler handler) {
   g_fatal.handler = handler;
   g_fatal.stopping = false;
 }

@@ -26,12 +26,13 @@ enum DosError : uint16_t {
 // serves when the memory is gone.
 [[noreturn]] void Fatal(uint16_t code, std::string_view place);
 
-// Tests replace the exit with their own handler (which must not return, e.g.
-// it throws), so that the fatal path can be exercised without killing them.
-// The handler is called after the message has gone to the console. Setting it
-// also forgets a fatal stop that has begun: the next failure is a first one.
+// A new run (StartRun): no fatal stop has begun, and a stop leaves through
+// the given handler, or ends the process without one. Tests give their own
+// handler (which must not return, e.g. it throws), so that the fatal path
+// can be exercised without killing them; it is called after the message has
+// gone to the console.
 using FatalHandler = void (*)(uint16_t code, std::string_view message);
-void SetFatalHandler(FatalHandler handler);
+void ResetFatal(FatalHandler handler);
 
 // What a fatal stop does after its message and before it leaves: the files
 // layer removes the fresh files that have not reached their names. It must

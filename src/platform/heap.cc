@@ -44,6 +44,6 @@ void HeapRelease(std::size_t mark) {
   if (mark < g_used) g_used = mark;
 }
 
-void HeapReset() { g_used = 0; }
+void ResetHeap() { g_used = 0; }
 
 }  // namespace vornex

@@ -24,7 +24,7 @@ int32_t HeapLargestBlock();
 std::size_t HeapMark();
 void HeapRelease(std::size_t mark);
 // For tests: everything is free again.
-void HeapReset();
+void ResetHeap();
 
 // Defined once per program (heap_arena.cc, built with its VORNEX_HEAP_BYTES).
 extern const std::size_t g_HeapArenaSize;

@@ -66,10 +66,7 @@ const NodeAddress k1234{1, 2, 3, 4};
 
 class LinksTest : public ReportFolderTest {
  protected:
-  void SetUp() override {
-    ReportFolderTest::SetUp();
-    HeapReset();
-  }
+  void SetUp() override { ReportFolderTest::SetUp(); }
   void TearDown() override {
     FinishDebugLog();
     ReportFolderTest::TearDown();

@@ -15,6 +15,7 @@
 
 #include "log/sessions.h"
 #include "platform/files.h"
+#include "platform/run.h"
 #include "report/cp437.h"
 
 namespace vornex {
@@ -91,6 +92,7 @@ class ReportFolderTest : public ::testing::Test {
     std::random_device random;
     dir_ = std::filesystem::temp_directory_path() / ("vornex-report-" + std::to_string(random()));
     std::filesystem::create_directories(dir_);
+    StartRun(RunSetup{});
     LockFolder(dir_.string() + "/T-MAIL.LOG");
   }
   void TearDown() override {

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/run.h"
 #include "version.h"
 
 namespace vornex {
@@ -15,6 +16,9 @@ struct DebugLogState {
   OutputFile file;
 };
 DebugLogState g_debug;
+
+// A run starts without a debug log (StartRun); a new process's is the same.
+const bool kResetByEachRun = AddRunReset(ResetDebugLog);
 
 }  // namespace
 
@@ -53,6 +57,6 @@ Text DebugHeapFigures() {
   return ZeroPadLong(HeapFreeBytes(), 6) + "(" + ZeroPadLong(HeapLargestBlock(), 6) + ")";
 }
 
-void CloseDebugLog() { g_debug = DebugLogState{}; }
+void ResetDebugLog() { g_debug = DebugLogState{}; }
 
 }  // namespace vornex

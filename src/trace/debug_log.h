@@ -25,8 +25,8 @@ const Text& DebugName();
 // largest free block, each with at least six digits.
 Text DebugHeapFigures();
 // Back to the state of a run without -D, forgetting the file (a new run's
-// start has closed every file of the one before).
-void CloseDebugLog();
+// start has closed every file of the one before). Only StartRun calls it.
+void ResetDebugLog();
 
 }  // namespace vornex
 
