@@ -10,7 +10,8 @@
 #   console   the expected standard output, byte for byte
 #   status    the expected exit status
 #   input/    the files of the current folder before the run (may be absent: an empty folder)
-#   expected/ the whole folder after the run (may be absent: an empty folder)
+#   expected/ the folder after the run (may be absent): the files the run makes or changes; a file
+#             of input/ that expected/ does not hold must be left as it was
 #   note      optional: what the case is about
 #   stderr    optional: the expected standard error, byte for byte, its lines ending as the
 #             console's (without it, standard error is shown but not compared)
@@ -95,6 +96,12 @@ while IFS= read -r rel; do
     die "$case_name: expected/$rel does not convert to code page 437"
   rm -f -- "$want/$rel"
 done < <(files_below "$want")
+# A file of input/ that expected/ does not hold is expected as it was: the program never removes a
+# file, so expected/ holds only what the run makes or changes.
+if [ -d "$case_dir/input" ]; then
+  cp -R -n -- "$case_dir/input/." "$want/" || die "$case_name: cannot copy input/ into the expected folder"
+  chmod -R u+rwX "$want"
+fi
 
 args=()
 mapfile -t args <"$case_dir/args"
