@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vornex {
@@ -48,6 +49,22 @@ constexpr char32_t Cp437Glyph(unsigned char byte) {
   if (byte == 0x7F) return kCp437Delete;
   if (byte < 0x80) return byte;
   return kCp437High[byte - 0x80];
+}
+
+// A glyph of the code page (all within the Basic Multilingual Plane) as the
+// two or three bytes of its UTF-8, added to out: for the viewer and for what
+// the programs write as UTF-8.
+inline void AppendUtf8(std::string& out, char32_t glyph) {
+  if (glyph < 0x80) {
+    out += static_cast<char>(glyph);
+  } else if (glyph < 0x800) {
+    out += static_cast<char>(0xC0 | (glyph >> 6));
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (glyph >> 12));
+    out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (glyph & 0x3F));
+  }
 }
 
 // The diamond that code page 437 shows for the control byte 4.
