@@ -11,7 +11,9 @@
 #   view      the report viewer, a program of its own; nothing includes it
 #
 # A generated header without a folder (version.h) stands below them all;
-# headers from outside src/ (gtest/) are not looked at.
+# headers from outside src/ (gtest/) are not looked at. Of the DOS program's
+# layers only platform includes a header of the host system (POSIX's or
+# Windows'); the host's own tools (view, summary) may.
 #
 #   layers.sh [SRCDIR]   (default: the src/ beside this script's folder)
 #
@@ -58,6 +60,16 @@ while IFS= read -r file; do
       bad=1
     fi
   done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
+  case "$folder" in
+    platform | view | summary) ;;
+    *)
+      while IFS= read -r line; do
+        printf '%s: includes %s, a header of the host system, which only platform/ may\n' "$file" "$line"
+        bad=1
+      done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd|fcntl|dirent|windows|io|direct|pthread|poll|termios|dlfcn|signal|sys/[a-z_]+)\.h>' "$file" |
+        sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//')
+      ;;
+  esac
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cc' \) | sort)
 
 exit "$bad"

@@ -3,13 +3,12 @@
 #ifndef VORNEX_LOG_LOG_TEST_SUPPORT_H_
 #define VORNEX_LOG_LOG_TEST_SUPPORT_H_
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,9 +47,11 @@ inline LogSource SourceOf(MemoryLog& log) { return LogSource{ServeMemory, &log};
 class DebugFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vornex_log_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
+    std::random_device random;
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vornex_log_" + std::to_string(random()));
+    ASSERT_TRUE(std::filesystem::create_directory(dir)) << dir << " is there already";
+    dir_ = dir.string() + "/";
     StartRun(RunSetup{});
     LockFolder(dir_ + "T-MAIL.LOG");
   }

@@ -2,8 +2,6 @@
 // line-by-line reader written out here: what the driver sees must be the same,
 // on every fixture log of the end-to-end cases and on generated logs full of
 // what is hard for a block-at-a-time reader.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>

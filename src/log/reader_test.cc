@@ -1,7 +1,5 @@
 #include "log/reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

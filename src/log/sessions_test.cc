@@ -1,7 +1,5 @@
 #include "log/sessions.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
