@@ -12,6 +12,7 @@ namespace {
 
 struct FaultState {
   const OsBackend* below = nullptr;
+  OsBackend table;  // the backend below with the calls of this one
   OsFault fault;
   std::array<uint32_t, kOsOperations> counts{};
   bool injected = false;
@@ -46,6 +47,12 @@ void NoteHandle(int handle, const std::string& path) {
     g_fault.handle_paths[static_cast<std::size_t>(handle)] = path;
 }
 
+int OpenFolder(const std::string& host_dir, int* error) {
+  int handle = g_fault.below->folders.open_folder(host_dir, error);
+  NoteHandle(handle, host_dir);
+  return handle;
+}
+
 int OpenFile(const std::string& host_path, int* error) {
   if (Fails(OsOperation::kOpen, host_path, nullptr, 0, error)) return -1;
   int handle = g_fault.below->files.open_file(host_path, error);
@@ -53,8 +60,6 @@ int OpenFile(const std::string& host_path, int* error) {
   NoteHandle(handle, host_path);
   return handle;
 }
-
-bool IsDirectoryHandle(int handle) { return g_fault.below->files.is_directory_handle(handle); }
 
 long Read(int handle, char* into, std::size_t capacity, int* error) {
   if (Fails(OsOperation::kRead, PathOf(handle), nullptr, 0, error)) return -1;
@@ -142,64 +147,29 @@ uint16_t ErrorOfWrite(int error) {
   return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->errors.dos_error_of_write(error);
 }
 
-// The identities, the folder's opening and lock, the permission bits and the
-// names only follow what has been done, and go straight through (the lock's
-// outcomes are tested on their own).
-bool HandleIdentity(int handle, OsFileId* id) { return g_fault.below->files.handle_identity(handle, id); }
-bool FileIdentity(const std::string& host_path, OsFileId* id) {
-  return g_fault.below->files.file_identity(host_path, id);
-}
-int OpenFolder(const std::string& host_dir, int* error) {
-  int handle = g_fault.below->folders.open_folder(host_dir, error);
-  NoteHandle(handle, host_dir);
-  return handle;
-}
-OsLock LockFolder(int folder, int* error) { return g_fault.below->folders.lock_folder(folder, error); }
-std::vector<std::string> ListFolder(int folder) { return g_fault.below->folders.list_folder(folder); }
-bool SetPermissions(int handle, uint32_t permissions, int* error) {
-  return g_fault.below->folders.set_permissions(handle, permissions, error);
-}
-OsEntry Lookup(const std::string& host_path) { return g_fault.below->names.lookup(host_path); }
-std::vector<std::string> ListDirectory(const std::string& host_path) {
-  return g_fault.below->names.list_directory(host_path);
-}
-int StandardOutput() { return g_fault.below->console.standard_output(); }
-void LocalDate(uint16_t* year, uint16_t* month, uint16_t* day) {
-  g_fault.below->clock.local_date(year, month, day);
-}
-int64_t Milliseconds() { return g_fault.below->clock.milliseconds(); }
-
-OsBackend MakeFault() {
-  OsBackend b;
+// Over a copy of the backend below: the calls that can fail, and the
+// folder's opening, which the trace names its syncs by. The rest (the
+// identities, the folder's lock, the permission bits, the names, the console's
+// handle, the clock) only follow what has been done and go straight through.
+OsBackend Over(const OsBackend& below) {
+  OsBackend b = below;
   b.files.open_file = OpenFile;
-  b.files.is_directory_handle = IsDirectoryHandle;
   b.files.read = Read;
   b.files.write_all = WriteAll;
   b.files.sync = Sync;
   b.files.close = Close;
-  b.files.handle_identity = HandleIdentity;
-  b.files.file_identity = FileIdentity;
   b.folders.open_folder = OpenFolder;
-  b.folders.lock_folder = LockFolder;
-  b.folders.list_folder = ListFolder;
   b.folders.look_at = LookAt;
   b.folders.create_fresh = CreateFresh;
   b.folders.open_at = OpenAt;
-  b.folders.set_permissions = SetPermissions;
   b.folders.rename_at = RenameAt;
   b.folders.remove_at = RemoveAt;
-  b.names.lookup = Lookup;
-  b.names.list_directory = ListDirectory;
-  b.console.standard_output = StandardOutput;
-  b.clock.local_date = LocalDate;
-  b.clock.milliseconds = Milliseconds;
   b.heap.heap_grant = HeapGrant;
   b.errors.dos_error_of_open = ErrorOfOpen;
   b.errors.dos_error_of_read = ErrorOfRead;
   b.errors.dos_error_of_write = ErrorOfWrite;
   return b;
 }
-const OsBackend kFault = MakeFault();
 
 }  // namespace
 
@@ -210,7 +180,8 @@ const OsBackend& FaultBackend(const OsBackend& below, const OsFault& fault) {
   g_fault.injected = false;
   g_fault.trace.clear();
   for (std::string& path : g_fault.handle_paths) path.clear();
-  return kFault;
+  g_fault.table = Over(below);
+  return g_fault.table;
 }
 
 const std::vector<OsCall>& FaultTrace() { return g_fault.trace; }
