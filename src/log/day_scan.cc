@@ -2,27 +2,27 @@
 //
 // A pass looks at 64 bytes at a time and makes two bit masks of them (the
 // ways of making them, one for each instruction set, are in
-// day_scan_masks.h): the
-// line ends (the last byte of each: a LF, or a CR without a LF after it) and
-// the places worth a look: a code 26, the mark of the one terminal-call text
-// that can change the flag as it stands ("Hu" of "Human caller." or "T-" of
-// "Returned to T-Mail"), and a line end after which the first, second, fourth
-// or fifth character differs from the date text that goes by quietly. That
-// text is the last dated line's: the lines of a day mostly begin with the
-// same five characters, and a line of the target day, of another date, is
-// then a place too. Only while the last dated line has the target day's
-// characters there is it a text no line begins with, so that every line is a
-// place until the date changes. A place that is a line dated with another date gives the year its
-// turn (if any) and a new pass, whose masks look for the new date text. A
-// block with no such place and no long line is done with a popcount of its
-// line ends, and the count shown when it passes a multiple of 25. The rest
-// (HandleBlock) goes through the block's places in the order of the log: a
-// terminal-call text is checked with memcmp and its line classified as
-// ReadLogLine would; a line of the target day and a code 26 stop the pass
-// before their line, for the line-at-a-time reading; a line of more than 255
-// characters is taken piece by piece, each piece dated on its own. The bytes
-// hold a window of at least kLookAhead beyond the block, so that a line begun
-// in it can be seen to its end.
+// day_scan_masks.h): the line ends (the last byte of each: a LF, or a CR
+// without a LF after it) and the places worth a look: a code 26, the mark of
+// the one terminal-call text that can change the flag as it stands ("Hu" of
+// "Human caller." or "T-" of "Returned to T-Mail"), and a line end after
+// which the first, second, fourth or fifth character differs from the date
+// text that goes by quietly. That text is the last dated line's: the lines of
+// a day mostly begin with the same five characters, and a line of the target
+// day, of another date, is then a place too. Only while the last dated line
+// has the target day's characters there is it a text no line begins with, so
+// that every line is a place until the date changes. A place that is a line
+// dated with another date gives the year its turn (if any) and a new pass,
+// whose masks look for the new date text. A block with no such place and no
+// long line is done with a popcount of its line ends, and the count shown
+// when it passes a multiple of 25. The rest (HandleBlock) goes through the
+// block's places in the order of the log: a terminal-call text is checked
+// with memcmp and its line classified as ReadLogLine would; a line of the
+// target day and a code 26 stop the pass before their line, for the
+// line-at-a-time reading; a line of more than 255 characters is taken piece
+// by piece, each piece dated on its own. The bytes hold a window of at least
+// kLookAhead beyond the block, so that a line begun in it can be seen to its
+// end.
 #include "log/day_scan.h"
 
 #include <algorithm>
