@@ -106,7 +106,8 @@ int CellHeight(uint32_t minutes, uint32_t days) {
   return cells > kCells ? kCells : static_cast<int>(cells);
 }
 
-UsageLines DrawUsageHistogram(const uint8_t heights[3][kHalfHours], const Text& label, const int32_t shown[4]) {
+UsageLines DrawUsageHistogram(const uint8_t heights[3][kHalfHours], const Text& label,
+                              const int32_t shown[4]) {
   Sheet sheet;
   for (int line = 0; line < kLines; ++line) {
     std::memcpy(sheet[static_cast<std::size_t>(line)].data(),

@@ -47,7 +47,8 @@ int CellHeight(uint32_t minutes, uint32_t days);
 // characters in the panel's head, and for all, incoming, terminal and outgoing
 // (in this order) the time and the share of a day of shown[k] seconds.
 using UsageLines = std::array<Text, 18>;
-UsageLines DrawUsageHistogram(const uint8_t heights[3][kHalfHours], const Text& label, const int32_t shown[4]);
+UsageLines DrawUsageHistogram(const uint8_t heights[3][kHalfHours], const Text& label,
+                              const int32_t shown[4]);
 
 // Share of the 86,400 seconds of a day in whole percent, halves away from zero.
 int32_t DayPercent(int32_t seconds);
