@@ -43,7 +43,7 @@ build:
 build-programs:
 	@$(SETUP) run
 	$(call configure,-DVORNEX_UNIT_TESTS=OFF)
-	$(call compile,vornex vornex-pm vornex-view)
+	$(call compile,vornex vornex-pm vornex-view vornex-summary)
 
 # The example log is copied into the build tree so that the report and the
 # debug log land there, not in the source tree. The report is shown through
@@ -120,17 +120,28 @@ test-package: package
 
 # The report of `make run` as a web page in headless Chromium: test-page checks
 # that the page shows the report's text and keeps its columns; screenshot
-# writes $(BUILD)/example/T-MAIL.png of it.
+# writes $(BUILD)/example/T-MAIL.png of it. The same for the summary's page, of
+# a month of a generated log (and of the example log's days): SUMMARY.png.
 .PHONY: test-page screenshot
 test-page: run
 	@$(SETUP) page
 	@bash tests/view/check_page.sh $(BUILD)/vornex-view $(BUILD)/example/T-MAIL.VRX
+	$(call compile,vornex_gen_log)
+	@$(BUILD)/bench/vornex_gen_log $(BUILD)/example/MONTH.LOG 1M 3 >/dev/null
+	@bash tests/summary/check_page.sh $(BUILD)/vornex-summary $(BUILD)/example/MONTH.LOG 2026-12-25 --month 03
+	@bash tests/summary/check_page.sh $(BUILD)/vornex-summary examples/T-MAIL.LOG 2026-03-15 --from 10/03 --to 14/03
 
 screenshot: run
 	@$(SETUP) page
 	@$(BUILD)/vornex-view --html $(BUILD)/example/T-MAIL.VRX >$(BUILD)/example/T-MAIL.html
 	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/T-MAIL.png --window-size=760,1900 \
 	  file://$(abspath $(BUILD))/example/T-MAIL.html && echo "screenshot: $(BUILD)/example/T-MAIL.png"
+	$(call compile,vornex_gen_log)
+	@$(BUILD)/bench/vornex_gen_log $(BUILD)/example/MONTH.LOG 1M 3 >/dev/null
+	@faketime '2026-12-25 12:00:00' $(BUILD)/vornex-summary --month 03 --format html -o $(BUILD)/example/SUMMARY.html \
+	  $(BUILD)/example/MONTH.LOG
+	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/SUMMARY.png --window-size=1100,1500 \
+	  file://$(abspath $(BUILD))/example/SUMMARY.html && echo "screenshot: $(BUILD)/example/SUMMARY.png"
 
 # The Windows console programs, cross-built with mingw-w64 and linked
 # statically: $(WINDOWS_BUILD)/vornex.exe, vornex-pm.exe and vornex-view.exe,
