@@ -67,7 +67,7 @@ FUZZ_SECONDS ?= 60
 # longer inputs, which would otherwise raise the limit and slow every run.
 FUZZ_MAX_LEN ?= 4096
 FUZZ_BUILD ?= build-fuzz
-FUZZ_TARGETS ?= log args
+FUZZ_TARGETS ?= log args summary
 
 .PHONY: fuzz
 fuzz:
@@ -144,7 +144,7 @@ screenshot: run
 	  file://$(abspath $(BUILD))/example/SUMMARY.html && echo "screenshot: $(BUILD)/example/SUMMARY.png"
 
 # The Windows console programs, cross-built with mingw-w64 and linked
-# statically: $(WINDOWS_BUILD)/vornex.exe, vornex-pm.exe and vornex-view.exe,
+# statically: $(WINDOWS_BUILD)/vornex.exe, vornex-pm.exe, vornex-view.exe and vornex-summary.exe,
 # and the .zip of them with the documents and NIGHTLY.CMD. test-windows runs
 # the end-to-end cases and NIGHTLY.CMD on them under Wine.
 WINDOWS_BUILD ?= build-windows
@@ -156,7 +156,8 @@ windows:
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF \
 	  -DCMAKE_BUILD_TYPE=Release >$(WINDOWS_BUILD)/configure.log 2>&1 || { cat $(WINDOWS_BUILD)/configure.log; exit 1; }
 	@echo "build: the Windows programs in $(WINDOWS_BUILD)/"
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornex vornex-pm vornex-view >$(WINDOWS_BUILD)/build.log 2>&1 || \
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornex vornex-pm vornex-view vornex-summary \
+	  >$(WINDOWS_BUILD)/build.log 2>&1 || \
 	  { grep -v '^\[ *[0-9]*%\]' $(WINDOWS_BUILD)/build.log; exit 1; }
 	@cd $(WINDOWS_BUILD) && cpack -G ZIP >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls $(WINDOWS_BUILD)/vornex-*-win64.zip

@@ -125,7 +125,8 @@ nightly_check() {  # nightly_check WHAT COMMAND...
 }
 unzip_into() { (cd "$fido" && unzip -q "$zip" && mv vornex-*-win64 VORNEX); }
 nightly_check "the Windows zip unpacks into C:\FIDO\VORNEX" unzip_into
-for file in vornex.exe vornex-pm.exe vornex-view.exe NIGHTLY.CMD README.TXT LICENSE.TXT T-MAIL.LOG; do
+for file in vornex.exe vornex-pm.exe vornex-view.exe vornex-summary.exe NIGHTLY.CMD README.TXT LICENSE.TXT \
+  T-MAIL.LOG summary.schema.json; do
   nightly_check "the zip holds $file" test -s "$fido/VORNEX/$file"
 done
 crlf_only() { [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ]; }
