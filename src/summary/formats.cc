@@ -216,7 +216,7 @@ void TopTable(std::string& out, const Summary& s) {
   AddLine(out, "                   *** Top Ten Links by Time On-Line ***");
   AddLine(out, "");
   AddLine(out, Top(t));
-  AddLine(out, Row(t, {" No.", " Station", "  On-Line", " Share", "  Sess", "  Bytes rcvd and sent"}));
+  AddLine(out, Row(t, {" No.", " Station", "  On-Line", " Share", " Sess ", "  Bytes rcvd and sent"}));
   AddLine(out, Below(t));
   int rank = 0;
   for (const PeriodLink* l : top) {
