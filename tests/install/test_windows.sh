@@ -150,6 +150,27 @@ nightly_check "NIGHTLY.CMD made the report of 14/03 beside the log" grep -aq '14
 nightly_case "2026-06-02 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 "no activity yesterday, exit status 5<CR>"
 nightly_case "2026-03-15 00:05:00" 'C:\FIDO\NONE.LOG' 1 "no report, exit status 2<CR>"
 
+# vornex-summary.exe from the zip on the example log: the posting's totals of its five days, the
+# JSON's period, and -o writing a fresh file over an old one and refusing a folder at the name.
+summary_run() {  # summary_run ARGUMENTS...: its standard output in UTF-8; its status in summary.status
+  (eval "$keep_tmpdir"; cd "$fido" && faketime "2026-03-15 12:00:00" "$wine" 'C:\FIDO\VORNEX\vornex-summary.exe' "$@" \
+    2>/dev/null >"$fido/summary.out"; echo "$?" >"$fido/summary.status")
+  iconv -f CP437 -t UTF-8 "$fido/summary.out"
+}
+totals=$(summary_run --from 10/03 --to 14/03 T-MAIL.LOG | grep -a '^║ Total    │')
+nightly_check "vornex-summary.exe sums up the example log's five days (got: $totals)" \
+  grep -q '^║ Total    │  51  30  12 │   55   28 │ 4:48:02 │' <<<"$totals"
+period=$(summary_run --format json T-MAIL.LOG | grep '"period"' | tr -d ' ')
+nightly_check "vornex-summary.exe --format json: the 7 days up to yesterday (got: $period)" \
+  test "$period" = '"period":{"from":"2026-03-08","to":"2026-03-14","days":7},'
+echo old >"$fido/SUMMARY.TXT"
+summary_run --days 5 -o 'C:\FIDO\SUMMARY.TXT' T-MAIL.LOG >/dev/null
+nightly_check "vornex-summary.exe -o replaces an old file with the summary" grep -aq 'Days of the Period' "$fido/SUMMARY.TXT"
+mkdir -p "$fido/SUMMARY.DIR"
+summary_run --days 5 -o 'C:\FIDO\SUMMARY.DIR' T-MAIL.LOG >/dev/null
+nightly_check "vornex-summary.exe -o refuses a folder at the name (status $(cat "$fido/summary.status"))" \
+  test "$(cat "$fido/summary.status")" = 2 -a -d "$fido/SUMMARY.DIR"
+
 if [ "$failed" -gt 0 ]; then
   printf '\nFailed under Wine:\n'
   printf '  %s\n' "${failures[@]}"
