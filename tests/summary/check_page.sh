@@ -12,6 +12,8 @@
 # Needs bash, faketime, python3 and Chromium (Debian package chromium).
 set -u
 export LC_ALL=C
+# faketime's preload comes before any sanitizer runtime; tell ASan not to mind.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 [ $# -ge 4 ] || { echo "usage: check_page.sh VORNEX_SUMMARY LOG TODAY PERIOD-OPTIONS..." >&2; exit 2; }
 summary=$1

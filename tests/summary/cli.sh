@@ -9,6 +9,8 @@
 #   cli.sh VORNEX_SUMMARY EXAMPLE_LOG
 set -u
 export LC_ALL=C
+# faketime's preload comes before any sanitizer runtime; tell ASan not to mind.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
 here=$(cd "$(dirname -- "$0")" && pwd)
 # shellcheck source=tests/e2e/check.sh

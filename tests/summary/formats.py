@@ -8,6 +8,7 @@ posting of code page 437 lines with CR LF whose box lines are 75 wide.
 import csv
 import io
 import json
+import os
 import re
 import subprocess
 import sys
@@ -17,6 +18,8 @@ import jsonschema
 summary, schema_path, log, today = sys.argv[1:5]
 period = sys.argv[5:]
 failures = []
+# faketime's preload comes before any sanitizer runtime; tell ASan not to mind.
+os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
 
 
 def check(what, expected, actual):

@@ -24,6 +24,8 @@ from report import read_report  # noqa: E402
 
 vornex, summary_program, gen_log = (os.path.abspath(p) for p in sys.argv[1:4])
 failures = []
+# faketime's preload comes before any sanitizer runtime; tell ASan not to mind.
+os.environ["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
 
 
 def check(what, expected, actual):
