@@ -51,6 +51,11 @@ std::string Hours(int64_t seconds) {
   return text;
 }
 
+std::string Trimmed(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
 std::string Right(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -159,14 +164,25 @@ void DaysTable(std::string& out, const Summary& s) {
   AddLine(out, Between(t));
   PeriodTotals p = TotalsOf(s);
   auto days = static_cast<int64_t>(s.days.size());
-  line("Total", p.calls_in, p.calls_out, p.calls_terminal, p.sessions, p.failed_calls, p.seconds_total,
-       Percent(PeriodBusyPercent(s, p.seconds_total)), p.bytes_received, p.bytes_sent);
   auto avg = [&](uint64_t v) { return static_cast<uint64_t>(RoundedShare(static_cast<int64_t>(v), days)); };
   line("Per day", avg(p.calls_in), avg(p.calls_out), avg(p.calls_terminal), avg(p.sessions),
        avg(p.failed_calls), RoundedShare(p.seconds_total, days),
        Percent(PeriodBusyPercent(s, p.seconds_total)), RoundedShare(p.bytes_received, days),
        RoundedShare(p.bytes_sent, days));
   AddLine(out, Bottom(t));
+  // The period's totals outgrow the columns of a day: they stand below the table.
+  auto n = [](uint64_t v) { return Number(static_cast<int64_t>(v)); };
+  AddLine(out, "");
+  AddLine(out, "   Period totals : " + n(p.calls_in) + " calls in, " + n(p.calls_out) + " out, " +
+                   n(p.calls_terminal) + " terminal");
+  AddLine(out, "                   " + n(p.sessions) + " mail sessions, " + n(p.terminal_sessions) +
+                   " terminal calls, " + n(p.failed_calls) + " failed calls");
+  AddLine(out, "                   on line " + Trimmed(Hours(p.seconds_total)) + " (in " +
+                   Trimmed(Hours(p.seconds_in)) + ", out " + Trimmed(Hours(p.seconds_out)) + ", terminal " +
+                   Trimmed(Hours(p.seconds_terminal)) + "), busy " +
+                   Percent(PeriodBusyPercent(s, p.seconds_total)));
+  AddLine(out, "                   " + Number(p.bytes_received) + " bytes received, " + Number(p.bytes_sent) +
+                   " bytes sent");
 }
 
 std::string Mark(uint8_t password) {
@@ -199,12 +215,13 @@ void LinksTable(std::string& out, const Summary& s) {
     tx += l.bytes_sent;
     sessions += l.sessions;
   }
-  AddLine(out, Between(t));
-  AddLine(out, Row(t, {" Total " + Right(Number(static_cast<int64_t>(s.links.size())), 9) + " ", "",
-                       Right(Number(static_cast<int64_t>(sessions)), 4) + " ", Hours(seconds) + " ",
-                       Right(Number(rx), 8) + " " + Right(Number(tx), 8) + " ",
-                       std::string(10, ' ') + Rate(seconds > 0 ? (rx + tx) / seconds : -1) + " "}));
   AddLine(out, Bottom(t));
+  AddLine(out, "");
+  AddLine(out, "   Links total   : " + Number(static_cast<int64_t>(s.links.size())) + " links, " +
+                   Number(static_cast<int64_t>(sessions)) + " mail sessions, on line " +
+                   Trimmed(Hours(seconds)) + " with traffic");
+  AddLine(out, "                   " + Number(rx) + " bytes received, " + Number(tx) + " bytes sent" +
+                   (seconds > 0 ? ", " + Number((rx + tx) / seconds) + " cps on average" : std::string()));
 }
 
 void TopTable(std::string& out, const Summary& s) {

@@ -174,12 +174,30 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, std::strin
   }
   _commit(fd);
   _close(fd);
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    error = "not a plain file; it is left as it is";
-    _unlink(temp_path.c_str());
-    return false;
+  // What stands at the name, looked at without opening it for reading or
+  // writing and without following a link.
+  HANDLE there =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (there != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = GetFileInformationByHandle(there, &info) != 0;
+    CloseHandle(there);
+    const char* refused = nullptr;
+    if (!known) {
+      refused = "what stands at the name cannot be looked at; it is left as it is";
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      refused = "a link stands at the name; it is left as it is";
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      refused = "not a plain file; it is left as it is";
+    } else if (info.nNumberOfLinks > 1) {
+      refused = "a file with more than one link; it is left as it is";
+    }
+    if (refused != nullptr) {
+      error = refused;
+      _unlink(temp_path.c_str());
+      return false;
+    }
   }
   if (!MoveFileExA(temp_path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = "cannot replace the file (Windows error " + std::to_string(GetLastError()) + ")";

@@ -157,9 +157,11 @@ summary_run() {  # summary_run ARGUMENTS...: its standard output in UTF-8; its s
     2>/dev/null >"$fido/summary.out"; echo "$?" >"$fido/summary.status")
   iconv -f CP437 -t UTF-8 "$fido/summary.out"
 }
-totals=$(summary_run --from 10/03 --to 14/03 T-MAIL.LOG | grep -a '^║ Total    │')
+totals=$(summary_run --from 10/03 --to 14/03 T-MAIL.LOG | grep -a -A 2 '^   Period totals' | tr -d '\r' | tr -s ' ')
 nightly_check "vornex-summary.exe sums up the example log's five days (got: $totals)" \
-  grep -q '^║ Total    │  51  30  12 │   55   28 │ 4:48:02 │' <<<"$totals"
+  test "$totals" = " Period totals : 51 calls in, 30 out, 12 terminal
+ 55 mail sessions, 12 terminal calls, 28 failed calls
+ on line 4:48:02 (in 0:37:14, out 0:23:48, terminal 3:47:00), busy 4%"
 period=$(summary_run --format json T-MAIL.LOG | grep '"period"' | tr -d ' ')
 nightly_check "vornex-summary.exe --format json: the 7 days up to yesterday (got: $period)" \
   test "$period" = '"period":{"from":"2026-03-08","to":"2026-03-14","days":7},'
@@ -170,6 +172,10 @@ mkdir -p "$fido/SUMMARY.DIR"
 summary_run --days 5 -o 'C:\FIDO\SUMMARY.DIR' T-MAIL.LOG >/dev/null
 nightly_check "vornex-summary.exe -o refuses a folder at the name (status $(cat "$fido/summary.status"))" \
   test "$(cat "$fido/summary.status")" = 2 -a -d "$fido/SUMMARY.DIR"
+echo precious >"$fido/KEPT.TXT" && ln -f "$fido/KEPT.TXT" "$fido/HARD.TXT"
+summary_run --days 5 -o 'C:\FIDO\HARD.TXT' T-MAIL.LOG >/dev/null
+nightly_check "vornex-summary.exe -o refuses a hard link, both names kept (status $(cat "$fido/summary.status"))" \
+  test "$(cat "$fido/summary.status")" = 2 -a "$(cat "$fido/HARD.TXT")" = precious -a "$(stat -c %h "$fido/KEPT.TXT")" = 2
 
 if [ "$failed" -gt 0 ]; then
   printf '\nFailed under Wine:\n'
