@@ -137,9 +137,9 @@ screenshot: run
 	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/T-MAIL.png --window-size=760,1900 \
 	  file://$(abspath $(BUILD))/example/T-MAIL.html && echo "screenshot: $(BUILD)/example/T-MAIL.png"
 	$(call compile,vornex_gen_log)
-	@$(BUILD)/bench/vornex_gen_log $(BUILD)/example/MONTH.LOG 1M 3 >/dev/null
-	@faketime '2026-12-25 12:00:00' $(BUILD)/vornex-summary --month 03 --format html -o $(BUILD)/example/SUMMARY.html \
-	  $(BUILD)/example/MONTH.LOG
+	@$(BUILD)/bench/vornex_gen_log $(BUILD)/example/MONTHS.LOG 20M 1 >/dev/null
+	@faketime '2026-02-25 12:00:00' $(BUILD)/vornex-summary --month 07 --format html -o $(BUILD)/example/SUMMARY.html \
+	  $(BUILD)/example/MONTHS.LOG
 	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/SUMMARY.png --window-size=1100,1500 \
 	  file://$(abspath $(BUILD))/example/SUMMARY.html && echo "screenshot: $(BUILD)/example/SUMMARY.png"
 

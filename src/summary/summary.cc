@@ -106,7 +106,7 @@ int64_t AverageRate(const PeriodLink& link) {
   return (link.bytes_received + link.bytes_sent) / link.seconds;
 }
 
-void BuildSummary(LogSource source, const Period& period, const CivilDate& today, Summary& summary) {
+void BuildSummary(const LogSource& source, const Period& period, const CivilDate& today, Summary& summary) {
   // The places in the year of the period's days: a line of any other day
   // goes to no builder.
   bool wanted[12 * 31] = {};

@@ -69,7 +69,7 @@ struct Summary {
 };
 
 // The period's figures from the log's lines. today decides the years.
-void BuildSummary(LogSource source, const Period& period, const CivilDate& today, Summary& summary);
+void BuildSummary(const LogSource& source, const Period& period, const CivilDate& today, Summary& summary);
 
 // Totals over the period's days, 64-bit.
 struct PeriodTotals {
