@@ -38,7 +38,8 @@ nightly() {
   echo "$?|$(tr '\n' ' ' <"$work/said")"
 }
 # shellcheck disable=SC2012 # the archive's names are dates
-archived() { (cd "$work/archive" 2>/dev/null && ls | tr '\n' ' '); }
+archived() { (cd "$work/archive" 2>/dev/null && ls | grep '\.VRX$' | tr '\n' ' '); }
+months() { (cd "$work/archive" 2>/dev/null && ls | grep -v '\.VRX$' | tr '\n' ' '); }
 fresh() {  # fresh FOLDER LOGNAME DAY...: nothing but a folder holding the log
   rm -rf "${work:?}"/* && mkdir -p "$work/$1" && log_of "${@:3}" >"$work/$1/$2"
 }
@@ -48,6 +49,11 @@ fresh() {  # fresh FOLDER LOGNAME DAY...: nothing but a folder holding the log
 fresh fido T-MAIL.LOG 27/03 28/03
 check "after the short night of 28 March: status, nothing said" "0|" "$(nightly '2027-03-29 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "after the short night of 28 March: kept as 2027-03-28.VRX only" "2027-03-28.VRX " "$(archived)"
+check "after the short night of 28 March: March so far summed up, and the index" \
+  "2027-03.TXT 2027-03.html index.html " "$(months)"
+check "the month's posting holds 27/03 and 28/03, not the 29th" "2 0" \
+  "$(grep -ac '^. 2[78]/03/27 . *1 *0 *0 . *1 *0 ' "$work/archive/2027-03.TXT") $(grep -ac '^. 29/03/27' "$work/archive/2027-03.TXT")"
+check "the index links the month's page" yes "$(grep -q 'href="2027-03.html"' "$work/archive/index.html" && echo yes)"
 check "the kept report is the report of 28/03" yes \
   "$(cmp -s "$work/fido/T-MAIL.VRX" "$work/archive/2027-03-28.VRX" && grep -aq '28/03/27' "$work/archive/2027-03-28.VRX" && echo yes)"
 
@@ -55,6 +61,8 @@ check "the kept report is the report of 28/03" yes \
 fresh fido T-MAIL.LOG 30/10 31/10
 check "after the long night of 31 October: status, nothing said" "0|" "$(nightly '2027-11-01 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "after the long night of 31 October: kept as 2027-10-31.VRX" "2027-10-31.VRX " "$(archived)"
+check "after the last day of October: the whole month summed up" "31 2" \
+  "$(grep -ac '^. [0-9][0-9]/10/27 ' "$work/archive/2027-10.TXT") $(grep -ac '^. 3[01]/10/27 . *1 *0 *0 . *1 *0 ' "$work/archive/2027-10.TXT")"
 
 # The log named in other ways that vornex takes: each part of the path in another case, a folder
 # ending in "/", no extension, and a report of the name already there in lower case (which vornex
