@@ -43,7 +43,7 @@ build:
 build-programs:
 	@$(SETUP) run
 	$(call configure,-DVORNEX_UNIT_TESTS=OFF)
-	$(call compile,vornex vornex-pm vornex-view)
+	$(call compile,vornex vornex-pm vornex-view vornex-summary)
 
 # The example log is copied into the build tree so that the report and the
 # debug log land there, not in the source tree (`example`). `run` then shows
@@ -72,7 +72,7 @@ FUZZ_SECONDS ?= 60
 # longer inputs, which would otherwise raise the limit and slow every run.
 FUZZ_MAX_LEN ?= 4096
 FUZZ_BUILD ?= build-fuzz
-FUZZ_TARGETS ?= log args
+FUZZ_TARGETS ?= log args summary
 
 .PHONY: fuzz
 fuzz:
@@ -125,20 +125,31 @@ test-package: package
 
 # The report of `make run` as a web page in headless Chromium: test-page checks
 # that the page shows the report's text and keeps its columns; screenshot
-# writes $(BUILD)/example/T-MAIL.png of it.
+# writes $(BUILD)/example/T-MAIL.png of it. The same for the summary's page, of
+# a month of a generated log (and of the example log's days): SUMMARY.png.
 .PHONY: test-page screenshot
 test-page: example
 	@$(SETUP) page
 	@bash tests/view/check_page.sh $(BUILD)/vornex-view $(BUILD)/example/T-MAIL.VRX
+	$(call compile,vornex_gen_log)
+	@$(BUILD)/bench/vornex_gen_log $(BUILD)/example/MONTH.LOG 1M 3 >/dev/null
+	@bash tests/summary/check_page.sh $(BUILD)/vornex-summary $(BUILD)/example/MONTH.LOG 2026-12-25 --month 03
+	@bash tests/summary/check_page.sh $(BUILD)/vornex-summary examples/T-MAIL.LOG 2026-03-15 --from 10/03 --to 14/03
 
 screenshot: example
 	@$(SETUP) page
 	@$(BUILD)/vornex-view --html $(BUILD)/example/T-MAIL.VRX >$(BUILD)/example/T-MAIL.html
 	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/T-MAIL.png --window-size=760,1900 \
 	  file://$(abspath $(BUILD))/example/T-MAIL.html && echo "screenshot: $(BUILD)/example/T-MAIL.png"
+	$(call compile,vornex_gen_log)
+	@$(BUILD)/bench/vornex_gen_log $(BUILD)/example/MONTHS.LOG 20M 1 >/dev/null
+	@faketime '2026-02-25 12:00:00' $(BUILD)/vornex-summary --month 07 --format html -o $(BUILD)/example/SUMMARY.html \
+	  $(BUILD)/example/MONTHS.LOG
+	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/SUMMARY.png --window-size=1100,1500 \
+	  file://$(abspath $(BUILD))/example/SUMMARY.html && echo "screenshot: $(BUILD)/example/SUMMARY.png"
 
 # The Windows console programs, cross-built with mingw-w64 and linked
-# statically: $(WINDOWS_BUILD)/vornex.exe, vornex-pm.exe and vornex-view.exe,
+# statically: $(WINDOWS_BUILD)/vornex.exe, vornex-pm.exe, vornex-view.exe and vornex-summary.exe,
 # and the .zip of them with the documents and NIGHTLY.CMD. test-windows runs
 # the end-to-end cases and NIGHTLY.CMD on them under Wine.
 WINDOWS_BUILD ?= build-windows
@@ -150,7 +161,8 @@ windows:
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBUILD_TESTING=OFF \
 	  -DCMAKE_BUILD_TYPE=Release >$(WINDOWS_BUILD)/configure.log 2>&1 || { cat $(WINDOWS_BUILD)/configure.log; exit 1; }
 	@echo "build: the Windows programs in $(WINDOWS_BUILD)/"
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornex vornex-pm vornex-view >$(WINDOWS_BUILD)/build.log 2>&1 || \
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target vornex vornex-pm vornex-view vornex-summary \
+	  >$(WINDOWS_BUILD)/build.log 2>&1 || \
 	  { grep -v '^\[ *[0-9]*%\]' $(WINDOWS_BUILD)/build.log; exit 1; }
 	@cd $(WINDOWS_BUILD) && cpack -G ZIP >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@ls $(WINDOWS_BUILD)/vornex-*-win64.zip

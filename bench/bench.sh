@@ -15,8 +15,10 @@
 # The floor is a bare count of line ends (bench/floor.cc) by the faster of
 # two readings, 1 MiB reads and mmap; its count is checked against wc -l.
 # After a warm-up run of each, the commands take turns: wc -l, the floor both
-# ways, vornex-pm with all sections, vornex-pm with -D, and vornex-pm on a log
-# of 1 MiB for the memory it needs on a small log. The figures are the
+# ways, vornex-pm with all sections, vornex-pm with -D, vornex-pm on a log
+# of 1 MiB for the memory it needs on a small log, and vornex-summary of the
+# month of the day vornex-pm reports (under faketime on the day after the log's
+# last, so that the month is one the log holds). The figures are the
 # medians of the wall times and of the peak resident memory (GNU time's %M).
 # The machine's load (the load averages) is shown before and after.
 #
@@ -59,6 +61,7 @@ sizes=${BENCH_SIZES:-100M 400M 1G 4G}
 build=$(cd "$build" && pwd)
 gen=$build/bench/vornex_gen_log
 pm=$build/vornex-pm
+summary=$build/vornex-summary
 floor=$build/bench/vornex_floor
 data=$build/bench/data
 times=$data/times
@@ -68,7 +71,7 @@ mkdir -p "$data"
 consoles=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$data")/vornex-bench.XXXXXX")
 trap 'rm -rf "$consoles"' EXIT
 
-for tool in "$gen" "$pm" "$floor"; do
+for tool in "$gen" "$pm" "$floor" "$summary"; do
   [ -x "$tool" ] || { echo "bench: $tool is missing; build first (make build)" >&2; exit 1; }
 done
 if [ ! -x /usr/bin/time ] && [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
@@ -130,6 +133,7 @@ round() {
   run all "$data/big" 5 "$pm" "-T$(cat "$data/big/day")" T-MAIL.LOG
   run debug "$data/big" 6 "$pm" "-T$(cat "$data/big/day")" -D T-MAIL.LOG
   run small "$data/small" 5 "$pm" "-T$(cat "$data/small/day")" T-MAIL.LOG
+  run summary "$data/big" 0 faketime "$summary_today 12:00:00" "$summary" --month "$summary_month" T-MAIL.LOG
 }
 
 median() {  # name column (1 time, 2 memory)
@@ -144,6 +148,11 @@ refaults() { awk '$1 == "workingset_refault_file" { print $2; f = 1 } END { if (
 load_before=$(load)
 make_log big "$size"
 make_log small 1M
+command -v faketime >/dev/null || { echo "bench: faketime is needed (Debian package faketime)" >&2; exit 1; }
+# The month of the day reported, on the day after the log's last line.
+last_date=$(tail -c 65536 "$data/big/T-MAIL.LOG" | LC_ALL=C grep -a '^[0-3][0-9]/[01][0-9] ' | tail -n 1 | cut -c1-5)
+summary_today=$(date -d "2026-${last_date:3:2}-${last_date:0:2} + 1 day" +%F)
+summary_month=$(cut -c4-5 "$data/big/day")
 rm -rf "$times" && mkdir -p "$times"
 
 # The floor counts what wc -l counts, both ways.
@@ -157,7 +166,7 @@ for way in read mmap; do
 done
 
 round  # warm-up: the page cache holds the logs from here on
-rm -f "$times"/{wc,floor_read,floor_mmap,all,debug,small}
+rm -f "$times"/{wc,floor_read,floor_mmap,all,debug,small,summary}
 refaults_before=$(refaults)
 for ((i = 0; i < runs; i++)); do round; done
 refaults_rounds=$(( $(refaults) - refaults_before ))
@@ -237,6 +246,10 @@ line "floor, 1 MiB reads" "$floor_read_us" "$(median floor_read 2)"
 line "floor, mmap" "$floor_mmap_us" "$(median floor_mmap 2)"
 line "vornex-pm -T$day" "$all_us" "$big_kb"
 line "vornex-pm -T$day -D" "$debug_us" "$(median debug 2)"
+summary_us=$(median summary 1)
+line "vornex-summary --month $summary_month" "$summary_us" "$(median summary 2)"
+echo "  the month's summary against vornex-pm -T$day: $(over "$summary_us" "$all_us") x" \
+  "($(iconv -f CP437 -t UTF-8 < "$consoles/summary" | tr -d '\r' | grep -c '^║ [0-9][0-9]/' || true) days)"
 echo "  -D against without: $(over "$debug_us" "$all_us") x; $entries debug entries, $entry_us us an entry"
 echo "Peak memory of vornex-pm: $(mib "$small_kb") on the 1 MiB log, $(mib "$big_kb") on this one" \
   "($(( big_kb - small_kb )) KiB more)"
@@ -267,6 +280,9 @@ growth=$(over "$max_gib" "$first_gib")
 echo "Target: at most 1.0 x wc -l ($all_wc): $(verdict "$(at_most "$all_wc" 1.0)")"
 echo "Target: at most 1.3 x the floor ($all_floor): $(verdict "$(at_most "$all_floor" 1.3)")"
 echo "Target: -D at most 1.1 x without ($debug_all): $(verdict "$(at_most "$debug_all" 1.1)")"
+summary_all=$(over "$summary_us" "$all_us")
+echo "Target: a month's summary at most 1.5 x vornex-pm on one day ($summary_all):" \
+  "$(verdict "$(at_most "$summary_all" 1.5)")"
 # A small log pays the start of the program and of the report on few bytes:
 # flat means that no larger log takes more time per GiB than the smallest,
 # give or take 15%. The spread of the table is shown beside it.

@@ -1,10 +1,12 @@
 # Where the programs go on an operator's machine.
 #
 #   cmake --install build --prefix P --strip    (make install PREFIX=P)
-#     P/bin/vornex, vornex-pm, vornex-view
-#     P/share/man/man1/vornex.1.gz, vornex-pm.1.gz (the same page), vornex-view.1.gz
+#     P/bin/vornex, vornex-pm, vornex-view, vornex-summary
+#     P/share/man/man1/vornex.1.gz, vornex-pm.1.gz (the same page), vornex-view.1.gz,
+#       vornex-summary.1.gz
 #     P/share/vornex/nightly.sh, vornex.cron (the nightly job and an example for /etc/cron.d)
-#     P/share/doc/vornex/README.md, copyright, changelog.gz, T-MAIL.LOG (the example log)
+#     P/share/doc/vornex/README.md, copyright, changelog.gz, T-MAIL.LOG (the example log),
+#       summary.schema.json (the schema of vornex-summary's JSON)
 #
 #   cd build && cpack -G DEB                     (make package)
 #     vornex_VERSION_ARCH.deb, installing under /usr, its dependencies read off
@@ -27,15 +29,15 @@ function(vornex_crlf_copy from to)
 endfunction()
 
 if(WIN32)
-  install(TARGETS vornex vornex-pm vornex-view RUNTIME DESTINATION .)
+  install(TARGETS vornex vornex-pm vornex-view vornex-summary RUNTIME DESTINATION .)
   vornex_crlf_copy(${PROJECT_SOURCE_DIR}/examples/README.TXT ${VORNEX_PACKAGING_DIR}/README.TXT)
   vornex_crlf_copy(${PROJECT_SOURCE_DIR}/examples/NIGHTLY.CMD ${VORNEX_PACKAGING_DIR}/NIGHTLY.CMD)
   vornex_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${VORNEX_PACKAGING_DIR}/LICENSE.TXT)
   install(FILES ${VORNEX_PACKAGING_DIR}/README.TXT ${VORNEX_PACKAGING_DIR}/NIGHTLY.CMD
-          ${VORNEX_PACKAGING_DIR}/LICENSE.TXT examples/T-MAIL.LOG DESTINATION .)
+          ${VORNEX_PACKAGING_DIR}/LICENSE.TXT examples/T-MAIL.LOG docs/summary.schema.json DESTINATION .)
 else()
   set(VORNEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vornex)
-  install(TARGETS vornex vornex-pm vornex-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vornex vornex-pm vornex-view vornex-summary RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(PROGRAMS examples/nightly.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/vornex)
   install(FILES examples/vornex.cron DESTINATION ${CMAKE_INSTALL_DATADIR}/vornex)
 
@@ -59,7 +61,7 @@ else()
   string(TIMESTAMP VORNEX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
   configure_file(cmake/changelog.in ${VORNEX_PACKAGING_DIR}/changelog @ONLY)
   set(compressed)
-  foreach(source man/vornex.1 man/vornex-view.1 ${VORNEX_PACKAGING_DIR}/changelog)
+  foreach(source man/vornex.1 man/vornex-view.1 man/vornex-summary.1 ${VORNEX_PACKAGING_DIR}/changelog)
     get_filename_component(name ${source} NAME)
     add_custom_command(OUTPUT ${VORNEX_PACKAGING_DIR}/${name}.gz
                        COMMAND gzip -9nc ${source} > ${VORNEX_PACKAGING_DIR}/${name}.gz
@@ -69,8 +71,9 @@ else()
   add_custom_target(vornex_compressed_docs ALL DEPENDS ${compressed})
   file(CREATE_LINK vornex.1.gz ${VORNEX_PACKAGING_DIR}/vornex-pm.1.gz SYMBOLIC)
   install(FILES ${VORNEX_PACKAGING_DIR}/vornex.1.gz ${VORNEX_PACKAGING_DIR}/vornex-pm.1.gz
-          ${VORNEX_PACKAGING_DIR}/vornex-view.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md examples/T-MAIL.LOG ${VORNEX_PACKAGING_DIR}/copyright
+          ${VORNEX_PACKAGING_DIR}/vornex-view.1.gz ${VORNEX_PACKAGING_DIR}/vornex-summary.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md examples/T-MAIL.LOG docs/summary.schema.json ${VORNEX_PACKAGING_DIR}/copyright
           ${VORNEX_PACKAGING_DIR}/changelog.gz DESTINATION ${VORNEX_DOC_DIR})
 endif()
 
@@ -108,6 +111,8 @@ whether the day had any activity.
 
 Two programs: vornex, with the heap of the real-mode DOS build (255,984
 bytes), and vornex-pm, with that of the protected-mode build (16 MiB); and
-vornex-view, which shows a report on a UTF-8 terminal or as a web page.")
+vornex-view, which shows a report on a UTF-8 terminal or as a web page; and
+vornex-summary, which sums up a week, a month or any period of the log, day by
+day and link by link, as a posting, CSV, JSON or a self-contained web page.")
 
 include(CPack)

@@ -12,16 +12,20 @@
 #          .VRX) is written beside it, so its folder must be writable for the
 #          user of the job.
 # ARCHIVE  optional: a folder where each day's report is kept as YYYY-MM-DD.VRX,
-#          and beside it the report as a web page, YYYY-MM-DD.html.
+#          and beside it the report as a web page, YYYY-MM-DD.html. The month
+#          of that day is summed up there too, each night afresh, by
+#          vornex-summary: YYYY-MM.TXT (the posting) and YYYY-MM.html (the web
+#          page), with index.html linking the months' pages, newest first.
+#          Each file is written fresh and renamed into place.
 #
 # Exit status 0 when the day's report was made; a day without sessions or
 # links is reported too, with a warning line on standard error, which cron
 # mails to the owner of the job. Exit status 1, with a message, when no report
 # was made: the log is missing, or a file could not be read or written (the
-# program's "Runtime error N at ..." line, and what N means). A day too busy
-# for the heap of vornex (Runtime error 203) is made again with vornex-pm.
-# What vornex says on standard error (such as a log that holds no line of a
-# mailer's log) is passed on.
+# program's "Runtime error N at ..." line, and what N means), or the month's
+# summary could not be written. A day too busy for the heap of vornex (Runtime
+# error 203) is made again with vornex-pm. What vornex says on standard error
+# (such as a log that holds no line of a mailer's log) is passed on.
 #
 # The programs are those of the installation the job belongs to (installed as
 # PREFIX/share/vornex/nightly.sh, they are in PREFIX/bin), else those on PATH;
@@ -164,6 +168,34 @@ if [ -n "$archive" ]; then
   fi
   if ! into_archive "$day.html" page_of_report; then
     echo "nightly.sh: the web page of the report could not be kept in $archive" >&2
+    exit 1
+  fi
+
+  # The month so far (the whole month after its last day), read from the log
+  # that vornex read.
+  month=${day%-??}
+  logfile=$(host_path "$(sed -n 's/^   Using log  : //p' "$console" | head -n 1)")
+  for format in text html; do
+    case $format in text) out=$archive/$month.TXT ;; *) out=$archive/$month.html ;; esac
+    # vornex has said it already when the log holds no line of a mailer's log.
+    if ! "${bin}vornex-summary" --month "${month#*-}" --format "$format" -o "$out" "$logfile" 2>"$errors"; then
+      cat "$errors" >&2
+      echo "nightly.sh: the summary of $month could not be written to $out" >&2
+      exit 1
+    fi
+    grep -v "holds no line of a mailer's log" "$errors" >&2
+  done
+  index_of_months() {
+    printf '<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
+    printf '<title>Vornex summaries by month</title>\n</head>\n<body>\n<h1>Vornex summaries by month</h1>\n<ul>\n'
+    # shellcheck disable=SC2012 # the names are dates
+    ls -- "$archive" | LC_ALL=C grep -E '^[0-9]{4}-[0-9]{2}\.html$' | LC_ALL=C sort -r | while read -r page; do
+      printf '<li><a href="%s">%s</a> (<a href="%s">posting</a>)</li>\n' "$page" "${page%.html}" "${page%.html}.TXT"
+    done
+    printf '</ul>\n</body>\n</html>\n'
+  } >"$fresh"
+  if ! into_archive index.html index_of_months; then
+    echo "nightly.sh: the index $archive/index.html could not be written" >&2
     exit 1
   fi
 fi

@@ -9,6 +9,7 @@
 #   report    the report file and its three sections
 #   main      the driver and the entry point; nothing includes it
 #   view      the report viewer, a program of its own; nothing includes it
+#   summary   the summary of a period, a program of its own; nothing includes it
 #
 # A generated header without a folder (version.h) stands below them all;
 # headers from outside src/ (gtest/) are not looked at. Of the DOS program's
@@ -31,7 +32,7 @@ rank() {
     trace) echo 2 ;;
     log) echo 3 ;;
     report) echo 4 ;;
-    main | view) echo 5 ;;
+    main | view | summary) echo 5 ;;
     *) echo -1 ;;
   esac
 }

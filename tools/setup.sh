@@ -4,7 +4,8 @@
 #   tools/setup.sh STEP...     run | test | sanitize | package | windows | page
 #
 #   run       CMake, a C++ compiler, iconv: `make run`
-#   test      what run needs, GoogleTest, faketime and the time zone data: `make test`
+#   test      what run needs, GoogleTest, faketime, the time zone data, Python 3 and its
+#             jsonschema (the summary's tests): `make test`
 #   sanitize  clang with the sanitizer and libFuzzer runtimes: `make test SANITIZE=1`, `make fuzz`
 #   package   dpkg-dev, lintian, binutils, file, man and groff: `make test-install`, `make test-package`
 #   windows   the mingw-w64 cross compiler and Wine: `make windows`, `make test-windows`
@@ -30,6 +31,8 @@ for step in "$@"; do
         [ -f /usr/include/gtest/gtest.h ] || lack libgtest-dev
         have faketime || lack faketime
         [ -f /usr/share/zoneinfo/Europe/Berlin ] || lack tzdata
+        have python3 || lack python3
+        python3 -c 'import jsonschema' >/dev/null 2>&1 || lack python3-jsonschema
       fi
       ;;
     sanitize)

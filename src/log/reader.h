@@ -109,6 +109,11 @@ void ReadLogLine(LogReader& reader, EventKind& kind);
 // and 13-14 with "/", " ", ":", ":" between.
 bool HasMailerStamp(std::string_view line);
 
+// What a program says on standard error, after its name and the log's, of a
+// log in which no line has the mailer's stamp (a web server's log, a binary,
+// a compressed log).
+constexpr std::string_view kNoMailerLog = "holds no line of a mailer's log";
+
 // The kind of a message by the texts in it. Keeps the terminal-call flag.
 EventKind ClassifyMessage(std::string_view message, bool& human_caller_active);
 

@@ -336,7 +336,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   FinishDebugLog();
   UnlockFolder();
   ConsoleFlush();
-  if (!stamp_seen) ConsoleErrorLine(Text("VORNEX: ") + log.LogName + " holds no line of a mailer's log");
+  if (!stamp_seen) ConsoleErrorLine(Text("VORNEX: ") + log.LogName + " " + kNoMailerLog);
   return exit_code;
 }
 

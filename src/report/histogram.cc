@@ -72,35 +72,42 @@ uint16_t ReportedYear(const Text& target_date, uint16_t year, uint16_t month, ui
   return later_in_year ? static_cast<uint16_t>(year - 1) : year;
 }
 
-BusyFigures MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date,
-                               uint16_t year) {
-  uint16_t slots[3][kSlots] = {};
-  int32_t totals[3] = {0, 0, 0};
-  int32_t all = 0;
-
+UsageCount CountUsage(const SessionList& list) {
+  UsageCount count;
   for (const SessionNode* n = list.SessionHead; n != nullptr; n = n->Next) {
     const SessionRecord& r = n->Record;
     int direction = r.Direction <= Outgoing ? int{r.Direction} : int{Incoming};
-    totals[direction] = AddWrap(totals[direction], r.Duration);
-    all = AddWrap(all, r.Duration);
+    count.seconds[direction] = AddWrap(count.seconds[direction], r.Duration);
+    count.all = AddWrap(count.all, r.Duration);
     int s = r.StartHour * 60 + r.StartMinute;
     int e = r.EndHour * 60 + r.EndMinute;
     // A session that ends before it starts (lines out of time order) adds
     // nothing to the bars; its duration still counts in the panel.
     if (e < s) continue;
+    uint16_t* slots = count.minutes[direction];
     for (int i = 0; i < kSlots; ++i) {
       int lo = 30 * i;
       int hi = lo + 30;
       if (s < lo || s > hi) continue;
       if (e > hi) {
-        slots[direction][i] = static_cast<uint16_t>(slots[direction][i] + (hi - s));
+        slots[i] = static_cast<uint16_t>(slots[i] + (hi - s));
         s = hi;
       } else {
-        slots[direction][i] = static_cast<uint16_t>(slots[direction][i] + (e - s));
+        slots[i] = static_cast<uint16_t>(slots[i] + (e - s));
       }
     }
   }
+  return count;
+}
 
+int CellHeight(uint32_t minutes, uint32_t days) {
+  if (days == 0) return 0;
+  uint64_t cells = (uint64_t{16} * minutes + uint64_t{15} * days) / (uint64_t{30} * days);
+  return cells > kCells ? kCells : static_cast<int>(cells);
+}
+
+UsageLines DrawUsageHistogram(const uint8_t heights[3][kHalfHours], const Text& label,
+                              const int32_t shown[4]) {
   Sheet sheet;
   for (int line = 0; line < kLines; ++line) {
     std::memcpy(sheet[static_cast<std::size_t>(line)].data(),
@@ -113,30 +120,48 @@ BusyFigures MakeUsageHistogram(Report& report, const SessionList& list, const Te
     auto stack = [&](int height, char cell) {
       for (int k = 0; k < height && filled < kCells; ++k) column[filled++] = cell;
     };
-    stack(Height(slots[Outgoing][i]), kOutgoingCell);
-    stack(Height(slots[Incoming][i]), kIncomingCell);
-    stack(Height(slots[HumanCaller][i]), kTerminalCell);
+    stack(heights[Outgoing][i], kOutgoingCell);
+    stack(heights[Incoming][i], kIncomingCell);
+    stack(heights[HumanCaller][i], kTerminalCell);
     while (filled < kCells) column[filled++] = ' ';
     for (int k = 1; k <= kCells; ++k) {
       sheet[static_cast<std::size_t>(kCells - k)][static_cast<std::size_t>(i) + 6] = column[k - 1];
     }
   }
 
-  // The label has eight places; a target day of more than five characters
-  // (a day of three digits) keeps its first eight.
-  Text label = target_date + "/" + ZeroPadByte(static_cast<uint8_t>(year % 100), 2);
   Put(sheet, 2, 63, Copy(label, 1, 8));
-  const int32_t shown[4] = {all, totals[Incoming], totals[HumanCaller], totals[Outgoing]};
   for (int k = 0; k < 4; ++k) {
     Put(sheet, 4 + 4 * k, 66, Copy(SecondsToTimeText(shown[k]), 1, 8));
     Put(sheet, 5 + 4 * k, 68, WordToText(Low16(DayPercent(shown[k]))) + "%");
   }
 
-  for (const auto& line : sheet) WriteReportLine(report, std::string_view(line.data(), kWidth));
+  UsageLines lines;
+  for (std::size_t k = 0; k < sheet.size(); ++k) lines[k] = std::string_view(sheet[k].data(), kWidth);
+  return lines;
+}
+
+BusyFigures MakeUsageHistogram(Report& report, const SessionList& list, const Text& target_date,
+                               uint16_t year) {
+  UsageCount count = CountUsage(list);
+  uint8_t heights[3][kHalfHours];
+  for (int d = 0; d < 3; ++d) {
+    // A height above the bar's 16 cells shows as 16: the bar is full either way.
+    for (int i = 0; i < kSlots; ++i) {
+      int height = Height(count.minutes[d][i]);
+      heights[d][i] = static_cast<uint8_t>(height > kCells ? kCells : height);
+    }
+  }
+  // The label has eight places; a target day of more than five characters
+  // (a day of three digits) keeps its first eight.
+  Text label = target_date + "/" + ZeroPadByte(static_cast<uint8_t>(year % 100), 2);
+  const int32_t shown[4] = {count.all, count.seconds[Incoming], count.seconds[HumanCaller],
+                            count.seconds[Outgoing]};
+  for (const Text& line : DrawUsageHistogram(heights, label, shown)) WriteReportLine(report, line.view());
   WriteReportLine(report, "");
 
   BusyFigures busy;
-  busy.busySeconds = AddWrap(AddWrap(totals[Incoming], totals[HumanCaller]), totals[Outgoing]);
+  busy.busySeconds =
+      AddWrap(AddWrap(count.seconds[Incoming], count.seconds[HumanCaller]), count.seconds[Outgoing]);
   busy.busyPercent = Low16(DayPercent(busy.busySeconds));
   return busy;
 }

@@ -99,34 +99,42 @@ LinkRecord* FindOrAddLink(LinkRecord*& head, uint16_t zone, uint16_t net, uint16
   return link;
 }
 
-uint32_t MakeLinksStatistics(Report& report, const SessionList& list) {
-  uint32_t LinkCount = 0;
-  LinkRecord* head = nullptr;
-  int32_t online = 0, received = 0, sent = 0, traffic_seconds = 0;
-  uint16_t lowest = kNoRate, highest = 0;
-
+LinkTable AggregateLinks(const SessionList& list) {
+  LinkTable table;
   for (const SessionNode* n = list.SessionHead; n != nullptr; n = n->Next) {
     const SessionRecord& r = n->Record;
     if (r.Direction == HumanCaller) continue;
-    LinkRecord* link = FindOrAddLink(head, r.Address.Zone, r.Address.Net, r.Address.Node, r.Address.Point);
+    LinkRecord* link =
+        FindOrAddLink(table.head, r.Address.Zone, r.Address.Net, r.Address.Node, r.Address.Point);
     if (r.PasswordStatus != NotReported) link->PasswordStatus = r.PasswordStatus;
     if (HasTraffic(r)) {
       link->OnlineSeconds = AddWrap(link->OnlineSeconds, r.Duration);
       link->BytesReceived = AddWrap(link->BytesReceived, r.BytesReceived);
       link->BytesSent = AddWrap(link->BytesSent, r.BytesSent);
-      traffic_seconds = AddWrap(traffic_seconds, r.Duration);
+      table.traffic_seconds = AddWrap(table.traffic_seconds, r.Duration);
     }
     uint16_t rate = SessionRate(r);
     if (rate != 0) {
-      if (rate > highest) highest = rate;
-      if (rate < lowest) lowest = rate;
+      if (rate > table.highest) table.highest = rate;
+      if (rate < table.lowest) table.lowest = rate;
       if (rate > link->MaxRate) link->MaxRate = rate;
       if (rate < link->MinRate) link->MinRate = rate;
     }
-    online = AddWrap(online, r.Duration);
-    received = AddWrap(received, r.BytesReceived);
-    sent = AddWrap(sent, r.BytesSent);
+    table.online = AddWrap(table.online, r.Duration);
+    table.received = AddWrap(table.received, r.BytesReceived);
+    table.sent = AddWrap(table.sent, r.BytesSent);
   }
+  SortLinks(table.head);
+  return table;
+}
+
+uint32_t MakeLinksStatistics(Report& report, const SessionList& list) {
+  uint32_t LinkCount = 0;
+  const LinkTable table = AggregateLinks(list);
+  const int32_t online = table.online, received = table.received, sent = table.sent;
+  const int32_t traffic_seconds = table.traffic_seconds;
+  const uint16_t lowest = table.lowest, highest = table.highest;
+  const LinkRecord* head = table.head;
 
   WriteReportLine(report, "");
   WriteReportLine(report, "                          *** Links Statistics ***");
@@ -134,7 +142,6 @@ uint32_t MakeLinksStatistics(Report& report, const SessionList& list) {
   WriteReportLine(report, kTop);
   WriteReportLine(report, kHeading1);
   WriteReportLine(report, kHeading2);
-  SortLinks(head);
   WriteReportLine(report, kHeadingEnd);
   for (const LinkRecord* link = head; link != nullptr; link = link->Next) {
     WriteReportLine(report, Row(*link));

@@ -38,7 +38,8 @@ nightly() {
   echo "$?|$(tr '\n' ' ' <"$work/said")"
 }
 # shellcheck disable=SC2012 # the archive's names are dates
-archived() { (cd "$work/archive" 2>/dev/null && ls | tr '\n' ' '); }
+archived() { (cd "$work/archive" 2>/dev/null && ls | grep -E '^[0-9]{4}-[0-9]{2}-[0-9]{2}\.' | tr '\n' ' '); }
+months() { (cd "$work/archive" 2>/dev/null && ls | grep -v -E '^[0-9]{4}-[0-9]{2}-[0-9]{2}\.' | tr '\n' ' '); }
 fresh() {  # fresh FOLDER LOGNAME DAY...: nothing but a folder holding the log
   rm -rf "${work:?}"/* && mkdir -p "$work/$1" && log_of "${@:3}" >"$work/$1/$2"
 }
@@ -48,6 +49,11 @@ fresh() {  # fresh FOLDER LOGNAME DAY...: nothing but a folder holding the log
 fresh fido T-MAIL.LOG 27/03 28/03
 check "after the short night of 28 March: status, nothing said" "0|" "$(nightly '2027-03-29 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "after the short night of 28 March: kept as 2027-03-28.VRX and .html only" "2027-03-28.VRX 2027-03-28.html " "$(archived)"
+check "after the short night of 28 March: March so far summed up, and the index" \
+  "2027-03.TXT 2027-03.html index.html " "$(months)"
+check "the month's posting holds 27/03 and 28/03, not the 29th" "2 0" \
+  "$(grep -ac '^. 2[78]/03/27 . *1 *0 *0 . *1 *0 ' "$work/archive/2027-03.TXT") $(grep -ac '^. 29/03/27' "$work/archive/2027-03.TXT")"
+check "the index links the month's page" yes "$(grep -q 'href="2027-03.html"' "$work/archive/index.html" && echo yes)"
 check "the kept report is the report of 28/03" yes \
   "$(cmp -s "$work/fido/T-MAIL.VRX" "$work/archive/2027-03-28.VRX" && grep -aq '28/03/27' "$work/archive/2027-03-28.VRX" && echo yes)"
 check "the kept web page is the page of that report" yes \
@@ -57,6 +63,8 @@ check "the kept web page is the page of that report" yes \
 fresh fido T-MAIL.LOG 30/10 31/10
 check "after the long night of 31 October: status, nothing said" "0|" "$(nightly '2027-11-01 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "after the long night of 31 October: kept as 2027-10-31.VRX" "2027-10-31.VRX 2027-10-31.html " "$(archived)"
+check "after the last day of October: the whole month summed up" "31 2" \
+  "$(grep -ac '^. [0-9][0-9]/10/27 ' "$work/archive/2027-10.TXT") $(grep -ac '^. 3[01]/10/27 . *1 *0 *0 . *1 *0 ' "$work/archive/2027-10.TXT")"
 
 # The log named in other ways that vornex takes: each part of the path in another case, a folder
 # ending in "/", no extension, and a report of the name already there in lower case (which vornex
@@ -116,7 +124,7 @@ check "a link at the archive's name: status, nothing said" "0|" "$(nightly '2027
 check "links at the archive's names: the file they named untouched, the report and its page in their place" \
   "not to be written|yes|yes" \
   "$(cat "$work/victim")|$([ ! -L "$work/archive/2027-06-15.VRX" ] && cmp -s "$work/fido/T-MAIL.VRX" "$work/archive/2027-06-15.VRX" && echo yes)|$([ ! -L "$work/archive/2027-06-15.html" ] && grep -q '<html' "$work/archive/2027-06-15.html" && echo yes)"
-check "no temporary file left in the archive" "2027-06-15.VRX 2027-06-15.html " "$(cd "$work/archive" && ls -A | tr '\n' ' ')"
+check "no temporary file left in the archive" "" "$(cd "$work/archive" && ls -A | grep '^\.' | tr '\n' ' ')"
 
 # A day too busy for the heap of vornex is made again with vornex-pm.
 fresh fido T-MAIL.LOG
@@ -135,7 +143,7 @@ check "a day too busy for vornex: the report of all its sessions is kept" yes \
 fresh fido T-MAIL.LOG 15/06
 mkdir -p "$work/prefix/bin" "$work/prefix/share/vornex"
 cp -- "$job" "$work/prefix/share/vornex/nightly.sh"
-for program in vornex vornex-pm vornex-view; do ln -s "$bin/$program" "$work/prefix/bin/$program"; done
+for program in vornex vornex-pm vornex-view vornex-summary; do ln -s "$bin/$program" "$work/prefix/bin/$program"; done
 check "installed under a prefix: found its programs" "0|" \
   "$(cd "$work" && PATH=/usr/bin:/bin faketime '2027-06-16 00:05:00' sh "$work/prefix/share/vornex/nightly.sh" \
     "$work/fido/T-MAIL.LOG" "$work/archive" >"$work/said" 2>&1

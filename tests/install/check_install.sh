@@ -33,13 +33,14 @@ check() {  # check WHAT COMMAND...: one named check that passes when the command
 }
 
 # The layout: the nightly job outside share/doc, which an admin may leave out.
-for file in bin/vornex bin/vornex-pm bin/vornex-view share/vornex/nightly.sh; do
+for file in bin/vornex bin/vornex-pm bin/vornex-view bin/vornex-summary share/vornex/nightly.sh; do
   check "$file is an installed program" test -x "$prefix/$file"
 done
-for file in bin/vornex bin/vornex-pm bin/vornex-view; do
+for file in bin/vornex bin/vornex-pm bin/vornex-view bin/vornex-summary; do
   check "$file is stripped" bash -c "! readelf -S '$prefix/$file' | grep -q '\.debug_\|\.symtab'"
 done
 for file in share/man/man1/vornex.1.gz share/man/man1/vornex-pm.1.gz share/man/man1/vornex-view.1.gz \
+  share/man/man1/vornex-summary.1.gz share/doc/vornex/summary.schema.json \
   share/vornex/vornex.cron share/doc/vornex/README.md share/doc/vornex/copyright share/doc/vornex/changelog.gz \
   share/doc/vornex/T-MAIL.LOG; do
   check "$file is installed" test -s "$prefix/$file"
@@ -49,7 +50,7 @@ check "the example cron line runs the installed nightly job" \
 
 # The manual pages: no warning from groff or man, and vornex-pm(1) is the vornex page.
 quiet() { [ -z "$("$@" 2>&1 >/dev/null)" ]; }
-for page in vornex vornex-view; do
+for page in vornex vornex-view vornex-summary; do
   check "groff -ww -man -z $page.1 is silent" quiet bash -c "zcat '$man1/$page.1.gz' | groff -ww -man -z"
   check "man --warnings -l $page.1.gz is silent" quiet man --warnings -l "$man1/$page.1.gz"
 done
@@ -139,6 +140,13 @@ check "vornex-view shows the date between diamonds" \
   grep -q '║ ♦  14/03/26  ♦ ║' <("$prefix/bin/vornex-view" "$work/run/T-MAIL.VRX")
 check "vornex-view --html makes a page titled with the day" \
   grep -q '<title>Vornex report of 14/03/26</title>' <("$prefix/bin/vornex-view" --html "$work/run/T-MAIL.VRX")
+
+# The installed summary of the installed example log, as a posting and as JSON.
+check "vornex-summary sums up the example log's five days" \
+  grep -q '^   Period totals : 51 calls in, 30 out, 12 terminal' <(cd "$work/run" && faketime "2026-03-15 12:00:00" "$prefix/bin/vornex-summary" \
+    --from 10/03 --to 14/03 T-MAIL.LOG | iconv -f CP437 -t UTF-8)
+check "vornex-summary --version tells the version" \
+  test "$("$prefix/bin/vornex-summary" --version)" = "vornex-summary $version"
 
 printf 'install: %d passed, %d failed\n' "$passed" "$failed"
 [ "$failed" -eq 0 ]

@@ -66,7 +66,8 @@ owner() {  # the package that holds a file, under its own name or the one it lin
 }
 needed_packages() {
   local program lib path
-  for program in "$work/root/usr/bin/vornex" "$work/root/usr/bin/vornex-pm" "$work/root/usr/bin/vornex-view"; do
+  for program in "$work/root/usr/bin/vornex" "$work/root/usr/bin/vornex-pm" "$work/root/usr/bin/vornex-view" \
+    "$work/root/usr/bin/vornex-summary"; do
     for lib in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
       path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib { print $3 }')
       if [ -n "$path" ]; then owner "$path"; else echo "unresolved:$lib"; fi
@@ -84,12 +85,15 @@ check "every dependency carries a lowest version" \
 cat >"$work/want" <<'EOF'
 ./usr/bin/vornex
 ./usr/bin/vornex-pm
+./usr/bin/vornex-summary
 ./usr/bin/vornex-view
 ./usr/share/doc/vornex/README.md
 ./usr/share/doc/vornex/T-MAIL.LOG
 ./usr/share/doc/vornex/changelog.gz
 ./usr/share/doc/vornex/copyright
+./usr/share/doc/vornex/summary.schema.json
 ./usr/share/man/man1/vornex-pm.1.gz
+./usr/share/man/man1/vornex-summary.1.gz
 ./usr/share/man/man1/vornex-view.1.gz
 ./usr/share/man/man1/vornex.1.gz
 ./usr/share/vornex/nightly.sh

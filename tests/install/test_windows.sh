@@ -125,7 +125,8 @@ nightly_check() {  # nightly_check WHAT COMMAND...
 }
 unzip_into() { (cd "$fido" && unzip -q "$zip" && mv vornex-*-win64 VORNEX); }
 nightly_check "the Windows zip unpacks into C:\FIDO\VORNEX" unzip_into
-for file in vornex.exe vornex-pm.exe vornex-view.exe NIGHTLY.CMD README.TXT LICENSE.TXT T-MAIL.LOG; do
+for file in vornex.exe vornex-pm.exe vornex-view.exe vornex-summary.exe NIGHTLY.CMD README.TXT LICENSE.TXT \
+  T-MAIL.LOG summary.schema.json; do
   nightly_check "the zip holds $file" test -s "$fido/VORNEX/$file"
 done
 crlf_only() { [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ]; }
@@ -148,6 +149,33 @@ nightly_case "2026-03-15 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 ""
 nightly_check "NIGHTLY.CMD made the report of 14/03 beside the log" grep -aq '14/03/26' "$fido/T-MAIL.VRX"
 nightly_case "2026-06-02 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 "no activity yesterday, exit status 5<CR>"
 nightly_case "2026-03-15 00:05:00" 'C:\FIDO\NONE.LOG' 1 "no report, exit status 2<CR>"
+
+# vornex-summary.exe from the zip on the example log: the posting's totals of its five days, the
+# JSON's period, and -o writing a fresh file over an old one and refusing a folder at the name.
+summary_run() {  # summary_run ARGUMENTS...: its standard output in UTF-8; its status in summary.status
+  (eval "$keep_tmpdir"; cd "$fido" && faketime "2026-03-15 12:00:00" "$wine" 'C:\FIDO\VORNEX\vornex-summary.exe' "$@" \
+    2>/dev/null >"$fido/summary.out"; echo "$?" >"$fido/summary.status")
+  iconv -f CP437 -t UTF-8 "$fido/summary.out"
+}
+totals=$(summary_run --from 10/03 --to 14/03 T-MAIL.LOG | grep -a -A 2 '^   Period totals' | tr -d '\r' | tr -s ' ')
+nightly_check "vornex-summary.exe sums up the example log's five days (got: $totals)" \
+  test "$totals" = " Period totals : 51 calls in, 30 out, 12 terminal
+ 55 mail sessions, 12 terminal calls, 28 failed calls
+ on line 4:48:02 (in 0:37:14, out 0:23:48, terminal 3:47:00), busy 4%"
+period=$(summary_run --format json T-MAIL.LOG | grep '"period"' | tr -d ' ')
+nightly_check "vornex-summary.exe --format json: the 7 days up to yesterday (got: $period)" \
+  test "$period" = '"period":{"from":"2026-03-08","to":"2026-03-14","days":7},'
+echo old >"$fido/SUMMARY.TXT"
+summary_run --days 5 -o 'C:\FIDO\SUMMARY.TXT' T-MAIL.LOG >/dev/null
+nightly_check "vornex-summary.exe -o replaces an old file with the summary" grep -aq 'Days of the Period' "$fido/SUMMARY.TXT"
+mkdir -p "$fido/SUMMARY.DIR"
+summary_run --days 5 -o 'C:\FIDO\SUMMARY.DIR' T-MAIL.LOG >/dev/null
+nightly_check "vornex-summary.exe -o refuses a folder at the name (status $(cat "$fido/summary.status"))" \
+  test "$(cat "$fido/summary.status")" = 2 -a -d "$fido/SUMMARY.DIR"
+echo precious >"$fido/KEPT.TXT" && ln -f "$fido/KEPT.TXT" "$fido/HARD.TXT"
+summary_run --days 5 -o 'C:\FIDO\HARD.TXT' T-MAIL.LOG >/dev/null
+nightly_check "vornex-summary.exe -o refuses a hard link, both names kept (status $(cat "$fido/summary.status"))" \
+  test "$(cat "$fido/summary.status")" = 2 -a "$(cat "$fido/HARD.TXT")" = precious -a "$(stat -c %h "$fido/KEPT.TXT")" = 2
 
 if [ "$failed" -gt 0 ]; then
   printf '\nFailed under Wine:\n'

@@ -1,0 +1,137 @@
+// Any bytes as vornex-summary's command line and the log it reads: the bytes
+// up to the first line feed are the arguments (split at blanks), the rest is
+// the log; today is 15/03/2026. The options must be read or refused with a
+// message; a period that resolves must be 1 to 366 days not past today; the
+// summary built from the log must hold each day of the period once and in
+// order, give each day's time as the sum of its directions, totals that are
+// the sums of the days, links in strict address order whose sessions are the
+// period's mail sessions; and every format must come out well formed.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/heap.h"
+#include "platform/run.h"
+#include "summary/formats.h"
+#include "summary/options.h"
+#include "summary/summary.h"
+
+namespace vornex {
+namespace {
+
+[[noreturn]] void Fault(const std::string& what) {
+  std::fprintf(stderr, "summary fuzzer: %s\n", what.c_str());
+  std::abort();
+}
+
+struct MemoryLog {
+  std::string_view bytes;
+};
+
+std::size_t ReadMemory(void* context, char* into, std::size_t capacity) {
+  auto* log = static_cast<MemoryLog*>(context);
+  std::size_t n = std::min(capacity, log->bytes.size());
+  log->bytes.copy(into, n);
+  log->bytes.remove_prefix(n);
+  return n;
+}
+
+void CheckLines(const std::string& text, const char* format) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t lf = text.find('\n', at);
+    if (lf == std::string::npos) Fault(std::string(format) + ": a last line without its end");
+    if (lf == at || text[lf - 1] != '\r') Fault(std::string(format) + ": a line that does not end CR LF");
+    at = lf + 1;
+  }
+}
+
+void CheckSummary(const Summary& s, const Period& period) {
+  if (static_cast<int64_t>(s.days.size()) != period.last - period.first + 1) Fault("not one entry per day");
+  int64_t calls = 0, seconds = 0, mail = 0;
+  for (std::size_t i = 0; i < s.days.size(); ++i) {
+    const DayFigures& d = s.days[i];
+    if (DayNumber(d.date) != period.first + static_cast<int64_t>(i)) Fault("a day out of order");
+    if (d.seconds_total != AddWrap(AddWrap(d.seconds_in, d.seconds_terminal), d.seconds_out)) {
+      Fault("a day's time is not the sum of its directions");
+    }
+    calls += d.calls_in;
+    seconds += d.seconds_total;
+    for (const SessionNode* n = d.sessions_list.SessionHead; n != nullptr; n = n->Next) {
+      if (n->Record.Direction != HumanCaller) ++mail;
+    }
+  }
+  PeriodTotals t = TotalsOf(s);
+  if (static_cast<int64_t>(t.calls_in) != calls || t.seconds_total != seconds)
+    Fault("totals are not the sums");
+  int64_t link_sessions = 0;
+  for (std::size_t i = 0; i < s.links.size(); ++i) {
+    if (i > 0 && AddressNotAfter(s.links[i].address, s.links[i - 1].address))
+      Fault("links out of address order");
+    if (s.links[i].days == 0 || s.links[i].days > s.days.size()) Fault("a link seen on no day or too many");
+    link_sessions += s.links[i].sessions;
+  }
+  if (link_sessions != mail) Fault("the links' sessions are not the mail sessions");
+}
+
+}  // namespace
+}  // namespace vornex
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) { return 0; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vornex;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t lf = input.find('\n');
+  std::string_view line = input.substr(0, lf == std::string_view::npos ? input.size() : lf);
+  std::string_view log = lf == std::string_view::npos ? std::string_view() : input.substr(lf + 1);
+  std::vector<std::string> arguments;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t blank = line.find(' ', at);
+    if (blank == std::string_view::npos) blank = line.size();
+    if (blank > at) arguments.emplace_back(line.substr(at, blank - at));
+    at = blank + 1;
+  }
+
+  SummaryOptions options;
+  std::string error;
+  if (!ReadSummaryOptions(arguments, options, error)) {
+    if (error.empty() || error.find('\n') != std::string::npos) Fault("a refusal without its one line");
+    return 0;
+  }
+  const CivilDate today{2026, 3, 15};
+  Period period;
+  if (!ResolvePeriod(options.period, today, period, error)) {
+    if (error.empty()) Fault("a period refused without a message");
+    return 0;
+  }
+  if (period.last < period.first || period.last - period.first + 1 > kMaxPeriodDays ||
+      period.last > DayNumber(today)) {
+    Fault("a period of no days, of more than 366 or past today");
+  }
+  StartRun(RunSetup{});
+  MemoryLog memory{log};
+  Summary summary;
+  summary.log_name = "T-MAIL.LOG";
+  BuildSummary(LogSource{ReadMemory, &memory, nullptr}, period, today, summary);
+  CheckSummary(summary, period);
+  CheckLines(SummaryText(summary), "text");
+  for (CsvTable table : {CsvTable::kDays, CsvTable::kLinks, CsvTable::kSessions}) {
+    std::string csv = SummaryCsv(summary, table);
+    CheckLines(csv, "csv");
+    if (csv.find('"') != std::string::npos) Fault("a CSV field that needed quotes");
+  }
+  std::string json = SummaryJson(summary);
+  for (char c : json) {
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\n') Fault("a control byte in the JSON");
+  }
+  std::string html = SummaryHtml(summary);
+  std::size_t scripts = 0;
+  for (std::size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
+    ++scripts;
+  if (scripts != 1) Fault("the page holds a script of the log's");
+  return 0;
+}

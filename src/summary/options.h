@@ -1,0 +1,35 @@
+// The command line of vornex-summary, read without looking at anything else.
+#ifndef VORNEX_SUMMARY_OPTIONS_H_
+#define VORNEX_SUMMARY_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+#include "summary/formats.h"
+#include "summary/period.h"
+
+namespace vornex {
+
+enum class SummaryFormat : uint8_t { kText, kCsv, kJson, kHtml };
+
+struct SummaryOptions {
+  bool help = false;
+  bool version = false;
+  PeriodRequest period;
+  SummaryFormat format = SummaryFormat::kText;
+  CsvTable table = CsvTable::kDays;
+  bool table_given = false;
+  std::string output;  // -o; empty: standard output
+  std::string log;     // empty: T-MAIL.LOG in the current folder
+};
+
+// False with a one-line message in error for a command line that asks for
+// nothing that can be done.
+bool ReadSummaryOptions(const std::vector<std::string>& arguments, SummaryOptions& options,
+                        std::string& error);
+
+extern const char kSummaryUsage[];
+
+}  // namespace vornex
+
+#endif  // VORNEX_SUMMARY_OPTIONS_H_

@@ -1,0 +1,155 @@
+#include "summary/period.h"
+
+#include <cstdio>
+
+namespace vornex {
+
+namespace {
+
+bool IsLeap(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Whether day/month comes after the date's day and month in a year.
+bool LaterInYear(int32_t day, int32_t month, const CivilDate& date) {
+  return month > date.month || (month == date.month && day > date.day);
+}
+
+// The latest day/month not after the date; a 29/02 looks back to a leap year.
+CivilDate LatestNotAfter(int32_t day, int32_t month, const CivilDate& date) {
+  int32_t year = LaterInYear(day, month, date) ? date.year - 1 : date.year;
+  while (!IsRealDate(year, month, day)) --year;
+  return CivilDate{year, month, day};
+}
+
+// The first day/month on or after the date.
+CivilDate FirstNotBefore(int32_t day, int32_t month, const CivilDate& date) {
+  bool earlier = month < date.month || (month == date.month && day < date.day);
+  int32_t year = earlier ? date.year + 1 : date.year;
+  while (!IsRealDate(year, month, day)) ++year;
+  return CivilDate{year, month, day};
+}
+
+bool ReadNumber(std::string_view text, int32_t& value) {
+  if (text.empty() || text.size() > 3) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t DaysInMonth(int32_t year, int32_t month) {
+  static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+bool IsRealDate(int32_t year, int32_t month, int32_t day) {
+  return day >= 1 && day <= DaysInMonth(year, month);
+}
+
+// The civil calendar's day count, proleptic Gregorian, in whole eras of 400
+// years so that every step is exact.
+int64_t DayNumber(const CivilDate& date) {
+  int64_t y = date.year - (date.month <= 2 ? 1 : 0);
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t year_of_era = y - era * 400;
+  int64_t m = date.month;
+  int64_t day_of_year = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+  int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+CivilDate DateOfDayNumber(int64_t days) {
+  int64_t z = days + 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  int64_t day_of_era = z - era * 146097;
+  int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  int64_t mp = (5 * day_of_year + 2) / 153;
+  int64_t day = day_of_year - (153 * mp + 2) / 5 + 1;
+  int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  return CivilDate{static_cast<int32_t>(year), static_cast<int32_t>(month), static_cast<int32_t>(day)};
+}
+
+std::string IsoDate(const CivilDate& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(date.year),
+                static_cast<int>(date.month), static_cast<int>(date.day));
+  return text;
+}
+
+bool ReadDayMonth(std::string_view text, int32_t& day, int32_t& month) {
+  std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos || slash > 2 || text.size() - slash - 1 > 2) return false;
+  if (!ReadNumber(text.substr(0, slash), day) || !ReadNumber(text.substr(slash + 1), month)) return false;
+  // 29/02 is a day of some years; 30/02 and 31/04 of none.
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(2000, month);
+}
+
+bool ResolvePeriod(const PeriodRequest& request, const CivilDate& today, Period& period, std::string& error) {
+  const int64_t now = DayNumber(today);
+  const int64_t end = request.today ? now : now - 1;
+  switch (request.kind) {
+    case PeriodKind::kDays:
+      if (request.days < 1 || request.days > kMaxPeriodDays) {
+        error = "--days takes a number of days from 1 to 366";
+        return false;
+      }
+      period = Period{end - request.days + 1, end};
+      return true;
+    case PeriodKind::kMonth: {
+      if (request.month < 1 || request.month > 12) {
+        error = "--month takes a month from 1 to 12";
+        return false;
+      }
+      int32_t year = request.month > today.month ? today.year - 1 : today.year;
+      CivilDate first{year, request.month, 1};
+      CivilDate last{year, request.month, DaysInMonth(year, request.month)};
+      period = Period{DayNumber(first), DayNumber(last) < end ? DayNumber(last) : end};
+      if (period.last < period.first) {
+        error = "the month has begun today: it has no day before today yet (--today takes in today)";
+        return false;
+      }
+      return true;
+    }
+    case PeriodKind::kRange: {
+      int32_t day = 0, month = 0;
+      if (!ReadDayMonth(request.from, day, month)) {
+        error = "bad date '" + request.from + "' for --from (dd/mm)";
+        return false;
+      }
+      CivilDate from = LatestNotAfter(day, month, today);
+      int64_t last = end;
+      if (!request.to.empty()) {
+        if (!ReadDayMonth(request.to, day, month)) {
+          error = "bad date '" + request.to + "' for --to (dd/mm)";
+          return false;
+        }
+        last = DayNumber(FirstNotBefore(day, month, from));
+        if (last > now) {
+          error = "the period " + IsoDate(from) + " to " + IsoDate(DateOfDayNumber(last)) +
+                  " goes past today, " + IsoDate(today);
+          return false;
+        }
+      }
+      period = Period{DayNumber(from), last};
+      if (period.last < period.first) {
+        error = "the period begins today: it has no day before today (--today takes in today)";
+        return false;
+      }
+      if (period.last - period.first + 1 > kMaxPeriodDays) {
+        error = "the period " + IsoDate(from) + " to " + IsoDate(DateOfDayNumber(period.last)) +
+                " is longer than 366 days";
+        return false;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace vornex

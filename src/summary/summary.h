@@ -1,0 +1,88 @@
+// A summary of a period: each of its days built from the log exactly as the
+// day report builds that day, and the figures of the days and their links
+// added up over the period.
+//
+// The log's lines carry no year. Each dated line is given one as the day
+// report gives it (the year that puts it nearest the dated line before it),
+// counted from the log's first dated line; the last dated line then fixes
+// them all: it is in the latest year that puts it not after today.
+#ifndef VORNEX_SUMMARY_SUMMARY_H_
+#define VORNEX_SUMMARY_SUMMARY_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "log/reader.h"
+#include "log/sessions.h"
+#include "report/histogram.h"
+#include "report/links.h"
+#include "summary/period.h"
+
+namespace vornex {
+
+// One day of the period, as the day report of that day has it, and what the
+// day's lines tell besides.
+struct DayFigures {
+  CivilDate date;
+  uint32_t calls_in = 0;  // call starts of the day's lines
+  uint32_t calls_out = 0;
+  uint32_t calls_terminal = 0;
+  uint32_t sessions = 0;           // mail sessions: summaries that made a session
+  uint32_t terminal_sessions = 0;  // terminal calls that ended on the day
+  uint32_t failed_calls = 0;       // call starts that no summary followed
+  int32_t seconds_in = 0;          // time on line, as the histogram's panel
+  int32_t seconds_out = 0;
+  int32_t seconds_terminal = 0;
+  int32_t seconds_total = 0;
+  uint16_t busy_percent = 0;   // of the day, as the histogram gives it
+  int32_t bytes_received = 0;  // of every session, as the sessions' totals row
+  int32_t bytes_sent = 0;
+  UsageCount usage;
+  SessionList sessions_list;  // the day's sessions in log order
+  LinkTable links;            // the day's links statistics
+};
+
+// One link over the period: the rows of its days' links statistics added up.
+struct PeriodLink {
+  NodeAddress address;
+  uint8_t password = NotReported;  // as the last day of the link showed it
+  uint32_t sessions = 0;           // its mail sessions, with or without traffic
+  int64_t seconds = 0;             // on line in its sessions with traffic
+  int64_t bytes_received = 0;
+  int64_t bytes_sent = 0;
+  uint16_t cps_min = 0;  // lowest of the days' lowest rates; 0 when none
+  uint16_t cps_max = 0;  // highest of the days' highest rates; 0 when none
+  uint32_t days = 0;     // days it was seen on
+};
+// (bytes received + sent) / seconds, or -1 when it has no seconds.
+int64_t AverageRate(const PeriodLink& link);
+
+struct Summary {
+  std::string log_name;
+  CivilDate from, to;
+  std::vector<DayFigures> days;                    // every day of the period, in order
+  std::vector<PeriodLink> links;                   // sorted by address
+  uint32_t half_hour_minutes[3][kHalfHours] = {};  // by direction, summed over the days
+  bool mailer_log = true;                          // false when the log has lines but none is dated
+  int32_t line_count = 0;
+};
+
+// The period's figures from the log's lines. today decides the years.
+void BuildSummary(const LogSource& source, const Period& period, const CivilDate& today, Summary& summary);
+
+// Totals over the period's days, 64-bit.
+struct PeriodTotals {
+  uint64_t calls_in = 0, calls_out = 0, calls_terminal = 0, sessions = 0, terminal_sessions = 0,
+           failed_calls = 0;
+  int64_t seconds_in = 0, seconds_out = 0, seconds_terminal = 0, seconds_total = 0;
+  int64_t bytes_received = 0, bytes_sent = 0;
+};
+PeriodTotals TotalsOf(const Summary& summary);
+// The share of the period's days the line was busy, in percent (of 100 x days
+// x 86,400 seconds), as a fraction.
+double PeriodBusyPercent(const Summary& summary, int64_t seconds);
+
+}  // namespace vornex
+
+#endif  // VORNEX_SUMMARY_SUMMARY_H_

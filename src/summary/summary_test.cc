@@ -1,0 +1,263 @@
+#include "summary/summary.h"
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "log/log_test_support.h"
+#include "platform/heap.h"
+#include "platform/run.h"
+#include "summary/options.h"
+#include "summary/period.h"
+
+namespace vornex {
+namespace {
+
+CivilDate Date(int32_t y, int32_t m, int32_t d) { return CivilDate{y, m, d}; }
+
+TEST(SummaryCalendar, DayNumbersOfKnownDatesAndBackForEveryDay) {
+  EXPECT_EQ(DayNumber(Date(1970, 1, 1)), 0);
+  EXPECT_EQ(DayNumber(Date(2000, 3, 1)), 11017);
+  EXPECT_EQ(DayNumber(Date(2026, 12, 25)), 20812);
+  EXPECT_EQ(DayNumber(Date(1969, 12, 31)), -1);
+  for (int64_t n = DayNumber(Date(1899, 1, 1)); n <= DayNumber(Date(2101, 1, 1)); ++n) {
+    CivilDate d = DateOfDayNumber(n);
+    ASSERT_TRUE(IsRealDate(d.year, d.month, d.day)) << n;
+    ASSERT_EQ(DayNumber(d), n);
+  }
+  EXPECT_TRUE(IsRealDate(2024, 2, 29));
+  EXPECT_FALSE(IsRealDate(2100, 2, 29));
+  EXPECT_TRUE(IsRealDate(2000, 2, 29));
+}
+
+// A period from the options, on a given today: its first and last day, or an
+// error whose message holds the given words.
+struct PeriodCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  CivilDate today;
+  const char* from;  // nullptr: an error
+  const char* to;
+  const char* error = "";
+};
+
+TEST(SummaryPeriod, FromTheOptionsAndToday) {
+  const PeriodCase cases[] = {
+      {"the default week", {}, Date(2026, 12, 25), "2026-12-18", "2026-12-24"},
+      {"days with today", {"--days", "3", "--today"}, Date(2026, 12, 25), "2026-12-23", "2026-12-25"},
+      {"a year of days", {"--days=366"}, Date(2026, 12, 25), "2025-12-24", "2026-12-24"},
+      {"the current month to yesterday", {"--month", "12"}, Date(2026, 12, 25), "2026-12-01", "2026-12-24"},
+      {"the current month with today",
+       {"--month", "12", "--today"},
+       Date(2026, 12, 25),
+       "2026-12-01",
+       "2026-12-25"},
+      {"a month of this year", {"--month", "02"}, Date(2024, 12, 25), "2024-02-01", "2024-02-29"},
+      {"a month not begun is last year's", {"--month", "3"}, Date(2026, 2, 10), "2025-03-01", "2025-03-31"},
+      {"from a day to yesterday", {"--from", "20/12"}, Date(2026, 12, 25), "2026-12-20", "2026-12-24"},
+      {"a from day after today is last year's",
+       {"--from", "26/12", "--to", "05/01"},
+       Date(2026, 12, 25),
+       "2025-12-26",
+       "2026-01-05"},
+      {"across New Year", {"--from", "24/12", "--to", "2/1"}, Date(2027, 1, 5), "2026-12-24", "2027-01-02"},
+      {"a to day that is today",
+       {"--from", "20/12", "--to", "25/12"},
+       Date(2026, 12, 25),
+       "2026-12-20",
+       "2026-12-25"},
+      {"one day", {"--from", "14/03", "--to", "14/03"}, Date(2026, 3, 15), "2026-03-14", "2026-03-14"},
+      {"a 29/02 of a leap year",
+       {"--from", "29/02", "--to", "01/03"},
+       Date(2024, 3, 5),
+       "2024-02-29",
+       "2024-03-01"},
+      {"zero days", {"--days", "0"}, Date(2026, 12, 25), nullptr, nullptr, "from 1 to 366"},
+      {"367 days", {"--days", "367"}, Date(2026, 12, 25), nullptr, nullptr, "from 1 to 366"},
+      {"month 13", {"--month", "13"}, Date(2026, 12, 25), nullptr, nullptr, "from 1 to 12"},
+      {"the month begun today", {"--month", "12"}, Date(2026, 12, 1), nullptr, nullptr, "begun today"},
+      {"a from day of today", {"--from", "25/12"}, Date(2026, 12, 25), nullptr, nullptr, "begins today"},
+      {"past today",
+       {"--from", "20/12", "--to", "26/12"},
+       Date(2026, 12, 25),
+       nullptr,
+       nullptr,
+       "goes past today"},
+      {"a 29/02 years back", {"--from", "29/02"}, Date(2026, 12, 25), nullptr, nullptr, "longer than 366"},
+      {"32/01", {"--from", "32/01"}, Date(2026, 12, 25), nullptr, nullptr, "bad date '32/01'"},
+      {"00/00", {"--from", "00/00"}, Date(2026, 12, 25), nullptr, nullptr, "bad date"},
+      {"30/02",
+       {"--from", "01/02", "--to", "30/02"},
+       Date(2026, 12, 25),
+       nullptr,
+       nullptr,
+       "bad date '30/02'"},
+      {"no slash", {"--from", "2412"}, Date(2026, 12, 25), nullptr, nullptr, "bad date"},
+      {"three digits", {"--from", "024/12"}, Date(2026, 12, 25), nullptr, nullptr, "bad date"},
+  };
+  for (const PeriodCase& c : cases) {
+    SummaryOptions options;
+    std::string error;
+    ASSERT_TRUE(ReadSummaryOptions(c.arguments, options, error)) << c.name << ": " << error;
+    Period period;
+    bool ok = ResolvePeriod(options.period, c.today, period, error);
+    if (c.from == nullptr) {
+      EXPECT_FALSE(ok) << c.name;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+      continue;
+    }
+    ASSERT_TRUE(ok) << c.name << ": " << error;
+    EXPECT_EQ(IsoDate(DateOfDayNumber(period.first)), c.from) << c.name;
+    EXPECT_EQ(IsoDate(DateOfDayNumber(period.last)), c.to) << c.name;
+  }
+}
+
+TEST(SummaryOptions, RefusedCommandLines) {
+  const std::vector<std::string> refused[] = {
+      {"--bogus"},
+      {"-x"},
+      {"--days"},
+      {"--days", "x"},
+      {"--month", "1", "--days", "2"},
+      {"--to", "01/01"},
+      {"--format=pdf"},
+      {"--table", "links"},
+      {"--format", "csv", "--table", "x"},
+      {"A", "B"},
+      {"-o"},
+      {"--output="},
+  };
+  for (const auto& arguments : refused) {
+    SummaryOptions options;
+    std::string error;
+    EXPECT_FALSE(ReadSummaryOptions(arguments, options, error)) << arguments[0];
+    EXPECT_FALSE(error.empty());
+  }
+  SummaryOptions options;
+  std::string error;
+  ASSERT_TRUE(
+      ReadSummaryOptions({"-oOUT", "--format", "csv", "--table=sessions", "--", "-LOG"}, options, error));
+  EXPECT_EQ(options.output, "OUT");
+  EXPECT_EQ(options.log, "-LOG");
+  EXPECT_EQ(options.table, CsvTable::kSessions);
+}
+
+// A summary of a log in memory (lines joined with CR LF) over the period, on today.
+class SummaryOfLog : public ::testing::Test {
+ protected:
+  void SetUp() override { StartRun(RunSetup{}); }
+  void TearDown() override { StartRun(RunSetup{}); }
+
+  Summary Of(const std::vector<std::string>& lines, CivilDate from, CivilDate to, CivilDate today) {
+    MemoryLog log;
+    for (const std::string& line : lines) log.bytes += line + "\r\n";
+    Summary summary;
+    BuildSummary(SourceOf(log), Period{DayNumber(from), DayNumber(to)}, today, summary);
+    return summary;
+  }
+};
+
+const std::string kSession = "\xFE Incoming call: CONNECT 33600";
+
+TEST_F(SummaryOfLog, EachDayInTheYearThatPutsItNearestTheLineBefore) {
+  // Two years of one date: 10/03/2025, then on through New Year to 10/03/2026.
+  const std::vector<std::string> lines = {
+      "10/03 10:00:00 " + kSession,
+      "10/03 10:05:00 \xFE 2:5020/1, bytes 100/0, time 0:01:40",
+      "10/06 10:00:00 Waiting for calls",  // a log holds each month: the year turns only at New Year
+      "10/09 10:00:00 Waiting for calls",
+      "30/12 09:00:00 " + kSession,
+      "30/12 09:02:00 \xFE 2:5020/2, bytes 200/0, time 0:02:00",
+      "02/01 09:00:00 " + kSession,
+      "02/01 09:03:00 \xFE 2:5020/3, bytes 300/0, time 0:03:00",
+      "31/12 23:59:00 Waiting for calls",  // a stray line of the day before New Year
+      "10/03 11:00:00 " + kSession,
+      "10/03 11:02:00 \xFE 2:5020/4, bytes 400/0, time 0:04:00",
+  };
+  Summary s = Of(lines, Date(2026, 3, 10), Date(2026, 3, 10), Date(2026, 3, 11));
+  ASSERT_EQ(s.days.size(), 1u);
+  EXPECT_EQ(s.days[0].bytes_received, 400) << "only the latest 10/03";
+  ASSERT_EQ(s.links.size(), 1u);
+  EXPECT_EQ(s.links[0].address.Node, 4);
+
+  s = Of(lines, Date(2025, 12, 30), Date(2026, 1, 2), Date(2026, 3, 11));
+  ASSERT_EQ(s.days.size(), 4u);
+  EXPECT_EQ(s.days[0].bytes_received, 200);
+  EXPECT_EQ(s.days[1].bytes_received, 0) << "a day without lines";
+  EXPECT_EQ(s.days[3].bytes_received, 300);
+
+  s = Of(lines, Date(2025, 3, 10), Date(2025, 3, 10), Date(2026, 3, 11));
+  EXPECT_EQ(s.days[0].bytes_received, 100);
+  // The log's last line (10/03) after today's day in the year is last year's.
+  s = Of(lines, Date(2025, 3, 10), Date(2025, 3, 10), Date(2026, 3, 9));
+  EXPECT_EQ(s.days[0].bytes_received, 400);
+}
+
+TEST_F(SummaryOfLog, CallsSessionsAndFailedCallsOfADay) {
+  const std::vector<std::string> lines = {
+      "09/03 23:58:00 " + kSession,  // its summary is after midnight, on the next day
+      "10/03 00:01:00 \xFE 2:5020/7, bytes 10/20, time 0:03:00",
+      "10/03 08:00:00 " + kSession,  // no summary before the next call start: failed
+      "10/03 08:10:00 \xFE Outgoing call: 2:5020/8",
+      "10/03 08:12:00 \xFE 2:5020/8, bytes 5/5, time 0:01:00",
+      "10/03 09:00:00 \xFE Outgoing call: 2:5020/9",
+      "10/03 09:01:00 \xFE 0:0/0, bytes 1/1, time 0:00:10",  // no node's address: dropped, still answered
+      "10/03 21:00:00 " + kSession,
+      "10/03 21:00:05 Human caller.",  // a terminal call ends the open call start
+      "10/03 21:30:00 Returned to T-Mail with errorlevel 0",
+      "10/03 23:00:00 " + kSession,  // the day ends before a summary: failed
+  };
+  Summary s = Of(lines, Date(2026, 3, 9), Date(2026, 3, 10), Date(2026, 3, 11));
+  const DayFigures& before = s.days[0];
+  EXPECT_EQ(before.calls_in, 1u);
+  EXPECT_EQ(before.failed_calls, 1u);
+  EXPECT_EQ(before.sessions, 0u);
+  const DayFigures& d = s.days[1];
+  EXPECT_EQ(d.calls_in, 3u);
+  EXPECT_EQ(d.calls_out, 2u);
+  EXPECT_EQ(d.calls_terminal, 1u);
+  EXPECT_EQ(d.sessions, 2u);
+  EXPECT_EQ(d.terminal_sessions, 1u);
+  EXPECT_EQ(d.failed_calls, 3u);  // 08:00, 21:00 (a person, not a mailer, answered) and 23:00
+  EXPECT_EQ(d.bytes_received, 15);
+  EXPECT_EQ(d.seconds_terminal, 30 * 60);
+  EXPECT_EQ(d.seconds_total, 180 + 60 + 30 * 60);
+}
+
+TEST_F(SummaryOfLog, LinksAddedUpOverTheDays) {
+  const std::vector<std::string> lines = {
+      "10/03 10:00:00 " + kSession,
+      "10/03 10:00:01 Password protected session",
+      "10/03 10:01:00 \xFE 2:5020/1, bytes 1000/0, time 0:00:10",  // 100 cps
+      "10/03 11:00:00 " + kSession,
+      "10/03 11:01:00 \xFE 2:5020/1, bytes 0/0, time 0:00:30",  // no traffic
+      "11/03 10:00:00 " + kSession,
+      "11/03 10:00:01 ? Password doesn't exist for 2:5020/1",
+      "11/03 10:01:00 \xFE 2:5020/1, bytes 3000/1000, time 0:00:20",  // 200 cps
+      "12/03 10:00:00 " + kSession,
+      "12/03 10:01:00 \xFE 1:1/1, bytes 10/0, time 0:00:01",
+  };
+  Summary s = Of(lines, Date(2026, 3, 10), Date(2026, 3, 12), Date(2026, 3, 13));
+  ASSERT_EQ(s.links.size(), 2u);
+  EXPECT_EQ(s.links[0].address.Zone, 1) << "by address";
+  const PeriodLink& l = s.links[1];
+  EXPECT_EQ(l.days, 2u);
+  EXPECT_EQ(l.sessions, 3u);
+  EXPECT_EQ(l.seconds, 30) << "of the sessions with traffic, as the day rows";
+  EXPECT_EQ(l.bytes_received, 4000);
+  EXPECT_EQ(l.bytes_sent, 1000);
+  EXPECT_EQ(l.cps_min, 100);
+  EXPECT_EQ(l.cps_max, 200);
+  EXPECT_EQ(AverageRate(l), 5000 / 30);
+  EXPECT_EQ(l.password, NoPassword) << "as the last day showed it";
+}
+
+TEST_F(SummaryOfLog, NoMailerLog) {
+  Summary s = Of({"just some text of no mailer", "and more of it, long enough"}, Date(2026, 3, 10),
+                 Date(2026, 3, 12), Date(2026, 3, 13));
+  EXPECT_FALSE(s.mailer_log);
+  EXPECT_EQ(s.days.size(), 3u);
+  EXPECT_TRUE(Of({}, Date(2026, 3, 10), Date(2026, 3, 12), Date(2026, 3, 13)).mailer_log) << "an empty log";
+}
+
+}  // namespace
+}  // namespace vornex

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# vornex-summary from the command line: what a wrong command line, a log that cannot be read
+# and a log that is no mailer log give (status, one line on standard error, nothing on standard
+# output), that a run writes nothing but the output asked for, and -o FILE: a fresh file renamed
+# into place, that keeps the permission bits of the file it replaces, and that refuses what is no
+# plain file of one link at the name (a symbolic link, a FIFO, a hard link, a folder), leaving it
+# and whatever it points to as they were.
+#
+#   cli.sh VORNEX_SUMMARY EXAMPLE_LOG
+set -u
+export LC_ALL=C
+# faketime's preload comes before any sanitizer runtime; tell ASan not to mind.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
+here=$(cd "$(dirname -- "$0")" && pwd)
+# shellcheck source=tests/e2e/check.sh
+. "$here/../e2e/check.sh"
+[ $# -eq 2 ] || die "usage: cli.sh VORNEX_SUMMARY EXAMPLE_LOG"
+summary=$(program_path "$1") || exit 2
+work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-summary-cli.XXXXXX") || exit 2
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+cp "$2" "$work/T-MAIL.LOG"
+cd "$work" || exit 2
+
+# One run on 15/03/2026 (the example log's days are 10/03 to 14/03): its status, its standard
+# error's lines and its standard output's bytes into $status, $err_lines, $err and $out_bytes.
+run() {
+  faketime '2026-03-15 12:00:00' "$summary" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  err=$(cat "$work/err")
+  err_lines=$(wc -l <"$work/err")
+  out_bytes=$(wc -c <"$work/out")
+}
+
+# A command line that asks for nothing that can be done: status 1, one line, no output.
+while IFS='|' read -r name args pattern; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2086
+  run $args
+  check "$name: status 1" 1 "$status"
+  check "$name: one line on standard error" "1 yes" "$err_lines $(grep -q -- "$pattern" "$work/err" && echo yes)"
+  check "$name: nothing on standard output" 0 "$out_bytes"
+done <<'CASES'
+unknown option|--bogus|unknown option '--bogus'
+a day that no month has|--from 32/01|bad date '32/01'
+day and month 0|--from 00/00|bad date '00/00'
+a day of no year|--from 10/03 --to 31/04|bad date '31/04'
+past today|--from 10/03 --to 20/03|goes past today
+longer than a year|--days 367|from 1 to 366
+a 29/02 four years back|--from 29/02|longer than 366 days
+the month begun today|--month 03 --from 01/03|one period at a time
+--to without --from|--to 12/03|--to ends a period
+an unknown format|--format pdf|unknown format 'pdf'
+a table without csv|--table links|--table chooses
+an option without its value|--days|needs a value
+two logs|A.LOG B.LOG|only one log
+CASES
+
+# A log that cannot be read: status 2 with the host's words.
+run --days 3 MISSING.LOG
+check "a missing log: status 2" 2 "$status"
+check "a missing log: the host's error" "vornex-summary: MISSING.LOG: No such file or directory" "$err"
+mkdir "$work/FOLDER.LOG"
+run --days 3 FOLDER.LOG
+check "a folder for a log: status 2" 2 "$status"
+check "a folder for a log: the host's error" "vornex-summary: FOLDER.LOG: Is a directory" "$err"
+rmdir "$work/FOLDER.LOG"
+if [ "$(id -u)" -ne 0 ]; then
+  cp T-MAIL.LOG LOCKED.LOG && chmod 000 LOCKED.LOG
+  run --days 3 LOCKED.LOG
+  check "an unreadable log: status 2" 2 "$status"
+  check "an unreadable log: the host's error" "vornex-summary: LOCKED.LOG: Permission denied" "$err"
+  rm -f LOCKED.LOG
+fi
+
+# A log that is no mailer log: an empty summary and the warning; an empty log is a log.
+printf 'just some text\r\nof no mailer at all\r\n' >NOTES.TXT
+run --days 5 --format csv NOTES.TXT
+check "no mailer log: status 0" 0 "$status"
+check "no mailer log: the warning" "vornex-summary: NOTES.TXT holds no line of a mailer's log" "$err"
+check "no mailer log: five days of zeros" 5 "$(tr -d '\r' <out | grep -c '^2026-03-1[0-4],0,0,0,0,0,0,0,0,0,0,0,0$')"
+: >EMPTY.LOG
+run --days 5 EMPTY.LOG
+check "an empty log: status 0 and no warning" "0 " "$status $err"
+rm -f NOTES.TXT EMPTY.LOG
+
+# The default log and period: T-MAIL.LOG here, the 7 days up to yesterday.
+run --format json
+check "the defaults: status 0" 0 "$status"
+check "the defaults: the 7 days up to yesterday" '"period": {"from": "2026-03-08", "to": "2026-03-14", "days": 7},' \
+  "$(grep '"period"' out | sed 's/^ *//')"
+
+# Nothing is written but the output asked for.
+before=$(ls -la "$work" | sed 1d | awk '{print $1, $5, $9}' | grep -v -e ' out$' -e ' err$')
+for format in text csv json html; do run --format "$format" --days 5; done
+after=$(ls -la "$work" | sed 1d | awk '{print $1, $5, $9}' | grep -v -e ' out$' -e ' err$')
+check "four formats to standard output leave the folder as it was" "$before" "$after"
+
+# -o FILE: the same bytes as standard output, in a fresh file renamed into place.
+run --days 5 --format json
+cp out expected.json
+mkdir sub
+run --days 5 --format json -o sub/S.JSON
+check "-o: status 0, nothing on standard output" "0 0" "$status $out_bytes"
+check "-o: the bytes of standard output" yes "$(cmp -s expected.json sub/S.JSON && echo yes)"
+check "-o: nothing else in its folder" "S.JSON" "$(ls -A sub)"
+printf 'old\n' >sub/KEPT.JSON && chmod 640 sub/KEPT.JSON
+run --days 5 --format json --output=sub/KEPT.JSON
+check "-o over a file: replaced, its permission bits kept" "0 yes 640" \
+  "$status $(cmp -s expected.json sub/KEPT.JSON && echo yes) $(stat -c %a sub/KEPT.JSON)"
+
+# What is no plain file of one link at the name is refused; it and what it points to stay.
+printf 'precious\n' >sub/TARGET
+refused() {  # description, name
+  local listing
+  listing=$(ls -la sub | sed 1d | awk '{print $1, $2, $9, $10, $11}')
+  run --days 5 -o "$2"
+  check "$1: status 2 and one line" "2 1" "$status $err_lines"
+  check "$1: the folder as it was" "$listing" "$(ls -la sub | sed 1d | awk '{print $1, $2, $9, $10, $11}')"
+  check "$1: the file it points to untouched" precious "$(cat sub/TARGET)"
+}
+ln -s TARGET sub/LINK
+refused "-o at a symbolic link" sub/LINK
+ln -s MISSING sub/DANGLING
+refused "-o at a dangling symbolic link" sub/DANGLING
+ln sub/TARGET sub/HARD
+refused "-o at a hard link" sub/HARD
+mkfifo sub/FIFO
+refused "-o at a FIFO" sub/FIFO
+mkdir sub/DIR
+refused "-o at a folder" sub/DIR
+run --days 5 -o missing-folder/S.TXT
+check "-o in a missing folder: status 2" 2 "$status"
+
+[ "$failures" -eq 0 ] || { echo "cli.sh: $failures failed" >&2; exit 1; }
