@@ -115,7 +115,7 @@ bool WriteOutputFile(const std::string& path, std::string_view bytes, std::strin
     if (S_ISLNK(there.st_mode)) return fail("a symbolic link stands at the name; it is left as it is");
     if (!S_ISREG(there.st_mode)) return fail("not a plain file; it is left as it is");
     if (there.st_nlink > 1) return fail("a file with more than one link; it is left as it is");
-    if (fchmod(fd, there.st_mode & 07777) != 0) return fail(HostError(errno));
+    if (fchmod(fd, there.st_mode & 0777) != 0) return fail(HostError(errno));  // never a set-id bit
   } else if (errno != ENOENT) {
     return fail(HostError(errno));
   }
