@@ -26,6 +26,8 @@ int64_t host::OsMilliseconds() {
   return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since_start).count());
 }
 
-void GetSystemDate(uint16_t& year, uint16_t& month, uint16_t& day) { OsLocalDate(&year, &month, &day); }
+void GetSystemDate(uint16_t& year, uint16_t& month, uint16_t& day) {
+  Os().clock.local_date(&year, &month, &day);
+}
 
 }  // namespace vornex

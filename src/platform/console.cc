@@ -34,7 +34,7 @@ void Push() {
   c.used = 0;
   if (used == 0 || c.failed) return;
   int error = 0;
-  if (!OsWriteAll(OsStandardOutput(), c.buffer, used, &error)) {
+  if (!Os().files.write_all(Os().console.standard_output(), c.buffer, used, &error)) {
     c.failed = true;  // the fatal stop's own message cannot get through either
     Fatal(DosErrorOfWrite(error), "writing standard output");
   }
@@ -67,7 +67,7 @@ void ConsoleLine(std::string_view bytes) {
 
 void ConsoleShow() {
   if (++g_console.shows % kShowsPerClockReading != 1) return;
-  int64_t now = OsMilliseconds();
+  int64_t now = Os().clock.milliseconds();
   if (now - g_console.last_push >= kShowIntervalMs) {
     g_console.last_push = now;
     Push();
@@ -80,7 +80,7 @@ void ConsoleErrorLine(std::string_view bytes) {
   std::string line(bytes);
   line += kHostLineEnd;
   int error = 0;
-  static_cast<void>(OsWriteAll(kStandardError, line.data(), line.size(), &error));
+  static_cast<void>(Os().files.write_all(kStandardError, line.data(), line.size(), &error));
 }
 
 }  // namespace vornex

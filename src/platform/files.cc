@@ -46,8 +46,8 @@ std::string Join(const std::string& dir, const std::string& name) {
 // entry in byte order that differs only in case, else part unchanged.
 std::string MatchPart(const std::string& dir, const std::string& part) {
   if (part.empty() || part == "." || part == "..") return part;
-  if (OsLookup(Join(dir, part)) != OsEntry::kMissing) return part;
-  return MatchAmong(OsListDirectory(dir.empty() ? std::string(".") : dir), part);
+  if (Os().names.lookup(Join(dir, part)) != OsEntry::kMissing) return part;
+  return MatchAmong(Os().names.list_directory(dir.empty() ? std::string(".") : dir), part);
 }
 #endif
 
@@ -114,7 +114,7 @@ void ForgetOutput(const OutputFile& file) {
 // Called by a fatal stop: nothing here allocates.
 void RemovePending() {
   for (std::string& name : g_files.pending) {
-    if (!name.empty() && g_files.folder >= 0) OsRemoveAt(g_files.folder, name);
+    if (!name.empty() && g_files.folder >= 0) Os().folders.remove_at(g_files.folder, name);
     name.clear();
   }
 }
@@ -147,7 +147,7 @@ void StartOutput(OutputFile& file, std::string_view dos_path, const char* action
 
 void Look(const OutputFile& file, const char* action, OsLook* look) {
   int error = 0;
-  if (!OsLookAt(g_files.folder, file.leaf, look, &error))
+  if (!Os().folders.look_at(g_files.folder, file.leaf, look, &error))
     Fatal(DosErrorOfOpen(error, false), Place(action, file.name));
 }
 
@@ -157,7 +157,7 @@ OsLook LookAtName(OutputFile& file, const char* action) {
   OsLook look;
   Look(file, action, &look);
   if (look.kind == OsKind::kMissing && !kHostNamesIgnoreCase) {
-    std::string match = MatchAmong(OsListFolder(g_files.folder), file.leaf);
+    std::string match = MatchAmong(Os().folders.list_folder(g_files.folder), file.leaf);
     if (match != file.leaf) {
       file.leaf = match;
       Look(file, action, &look);
@@ -177,10 +177,10 @@ void CheckReplaceable(const OutputFile& file, const char* action, const OsLook& 
 
 void MakeFresh(OutputFile& file, const char* action) {
   int error = 0;
-  file.handle = OsCreateFresh(g_files.folder, file.leaf, &file.fresh, &error);
+  file.handle = OsTrack(Os().folders.create_fresh(g_files.folder, file.leaf, &file.fresh, &error));
   if (file.handle < 0) Fatal(DosErrorOfOpen(error, true), Place(action, file.name));
   SetPending(file.fresh, true);
-  if (!OsHandleIdentity(file.handle, &file.id)) file.id = OsFileId{};
+  if (!Os().files.handle_identity(file.handle, &file.id)) file.id = OsFileId{};
   ForgetOutput(file);
   g_files.outputs.emplace_back(&file, file.id);
 }
@@ -188,10 +188,10 @@ void MakeFresh(OutputFile& file, const char* action) {
 // The fresh file takes the old one's permission bits and then its name.
 void PutAtName(OutputFile& file, const char* action, const OsLook* old) {
   int error = 0;
-  if (old != nullptr && !OsSetPermissions(file.handle, old->permissions, &error)) {
+  if (old != nullptr && !Os().folders.set_permissions(file.handle, old->permissions, &error)) {
     Fatal(DosErrorOfWrite(error), Place(action, file.name));
   }
-  if (!OsRenameAt(g_files.folder, file.fresh, file.leaf, &error)) {
+  if (!Os().folders.rename_at(g_files.folder, file.fresh, file.leaf, &error)) {
     Fatal(DosErrorOfOpen(error, true), Place(action, file.name));
   }
   SetPending(file.fresh, false);
@@ -200,19 +200,19 @@ void PutAtName(OutputFile& file, const char* action, const OsLook* old) {
 // The old file's bytes into the fresh one, from a handle that must be the file looked at.
 void CopyOld(OutputFile& file, const char* action, const OsLook& old) {
   int error = 0;
-  int from = OsOpenAt(g_files.folder, file.leaf, &error);
+  int from = OsTrack(Os().folders.open_at(g_files.folder, file.leaf, &error));
   if (from < 0) Fatal(DosErrorOfOpen(error, false), Place(action, file.name));
   OsFileId id;
-  if (!OsHandleIdentity(from, &id) || !(id == old.id)) {
+  if (!Os().files.handle_identity(from, &id) || !(id == old.id)) {
     OsClose(from, &error);
     Fatal(kDosAccessDenied, Place(action, file.name));
   }
   std::array<char, 1 << 16> bytes;
   for (;;) {
-    long got = OsRead(from, bytes.data(), bytes.size(), &error);
+    long got = Os().files.read(from, bytes.data(), bytes.size(), &error);
     if (got < 0) Fatal(DosErrorOfRead(error), Place("reading", file.name));
     if (got == 0) break;
-    if (!OsWriteAll(file.handle, bytes.data(), static_cast<std::size_t>(got), &error)) {
+    if (!Os().files.write_all(file.handle, bytes.data(), static_cast<std::size_t>(got), &error)) {
       Fatal(DosErrorOfWrite(error), Place("writing", file.name));
     }
   }
@@ -248,15 +248,16 @@ bool OpenInput(InputFile& file, std::string_view dos_path) {
   file.name = std::string(dos_path);
   std::string host_path = MapDosPath(dos_path);
   int error = 0;
-  file.handle = OsOpenFile(host_path, &error);
+  file.handle = OsTrack(Os().files.open_file(host_path, &error));
   if (file.handle < 0) return false;
-  if (OsIsDirectoryHandle(file.handle)) {
+  if (Os().files.is_directory_handle(file.handle)) {
     OsClose(file.handle, &error);
     file.handle = -1;
     return false;
   }
   OsFileId id;
-  if (g_files.protected_set && host_path == g_files.log_host_path && OsHandleIdentity(file.handle, &id)) {
+  if (g_files.protected_set && host_path == g_files.log_host_path &&
+      Os().files.handle_identity(file.handle, &id)) {
     g_files.log_ids.push_back(id);
   }
   return true;
@@ -265,7 +266,7 @@ bool OpenInput(InputFile& file, std::string_view dos_path) {
 std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("reading", file.name));
   int error = 0;
-  long got = OsRead(file.handle, into, capacity, &error);
+  long got = Os().files.read(file.handle, into, capacity, &error);
   if (got < 0) Fatal(DosErrorOfRead(error), Place("reading", file.name));
   return static_cast<std::size_t>(got);
 }
@@ -283,14 +284,14 @@ void ProtectFromWriting(std::string_view dos_path) {
   g_files.log_host_path = MapDosPath(dos_path);
   g_files.log_ids.clear();
   OsFileId id;
-  if (OsFileIdentity(g_files.log_host_path, &id)) g_files.log_ids.push_back(id);
+  if (Os().files.file_identity(g_files.log_host_path, &id)) g_files.log_ids.push_back(id);
 }
 
 void LockFolder(std::string_view dos_log_name) {
   g_files.log_name = std::string(dos_log_name);
   g_files.folder_path = SplitHostPath(MapDosPath(dos_log_name)).folder;
   int error = 0;
-  int folder = OsOpenFolder(g_files.folder_path, &error);
+  int folder = OsTrack(Os().folders.open_folder(g_files.folder_path, &error));
   if (folder < 0) {
     // A folder that is not there (or a file where it should be): the log is
     // missing too, and no output can be made.
@@ -299,7 +300,7 @@ void LockFolder(std::string_view dos_log_name) {
     Fatal(code, Place("locking the folder of", g_files.log_name));
   }
   g_files.folder = folder;
-  switch (OsLockFolder(folder, &error)) {
+  switch (Os().folders.lock_folder(folder, &error)) {
     case OsLock::kHeld:
     case OsLock::kUnsupported:  // as on DOS, which had no locks: each output is the run's own all the same
       return;
@@ -316,7 +317,7 @@ void UnlockFolder() {
   g_files.folder = -1;
   int error = 0;
   int close_error = 0;
-  const bool synced = OsSync(folder, &error);
+  const bool synced = Os().files.sync(folder, &error);
   const bool closed = OsClose(folder, &close_error);
   if (!synced || !closed) {
     Fatal(DosErrorOfWrite(synced ? close_error : error), Place("writing the folder of", g_files.log_name));
@@ -353,7 +354,7 @@ void CreateOutputAfterOld(OutputFile& file, std::string_view dos_path) {
 void SyncOutput(OutputFile& file) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
   int error = 0;
-  if (!OsSync(file.handle, &error)) Fatal(DosErrorOfWrite(error), Place("writing", file.name));
+  if (!Os().files.sync(file.handle, &error)) Fatal(DosErrorOfWrite(error), Place("writing", file.name));
 }
 
 // Each line goes to the host as it is written, in one write, so that a failed
@@ -362,7 +363,7 @@ void WriteOutputLine(OutputFile& file, std::string_view bytes) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
   file.line.assign(bytes).append("\r\n");
   int error = 0;
-  if (!OsWriteAll(file.handle, file.line.data(), file.line.size(), &error)) {
+  if (!Os().files.write_all(file.handle, file.line.data(), file.line.size(), &error)) {
     Fatal(DosErrorOfWrite(error), Place("writing", file.name));
   }
 }

@@ -27,7 +27,8 @@ void HeapStart() {
 void* HeapAllocate(std::size_t bytes) {
   HeapStart();
   std::size_t size = (bytes + kGranule - 1) / kGranule * kGranule;
-  if (size > g_HeapArenaSize - g_used || !OsHeapGrant(size)) Fatal(kHeapExhausted, "allocating heap memory");
+  if (size > g_HeapArenaSize - g_used || !Os().heap.heap_grant(size))
+    Fatal(kHeapExhausted, "allocating heap memory");
   void* block = g_arena + g_used;
   g_used += size;
   std::memset(block, 0, size);

@@ -87,7 +87,6 @@ bool Complete(const OsBackend& b) {
 }  // namespace
 
 const OsBackend& HostBackend() { return kHost; }
-const OsBackend& CurrentBackend() { return *g_backend; }
 
 void UseBackend(const OsBackend& backend) {
   if (!Complete(backend)) std::abort();  // a backend made wrong: no run can be trusted on it
@@ -99,17 +98,9 @@ std::vector<int> OsOpenHandles() {
   return std::vector<int>(g_open.begin(), g_open.begin() + static_cast<long>(g_open_count));
 }
 
-int OsOpenFile(const std::string& host_path, int* error) {
-  return Track(g_backend->files.open_file(host_path, error));
-}
-bool OsIsDirectoryHandle(int handle) { return g_backend->files.is_directory_handle(handle); }
-long OsRead(int handle, char* into, std::size_t capacity, int* error) {
-  return g_backend->files.read(handle, into, capacity, error);
-}
-bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
-  return g_backend->files.write_all(handle, bytes, count, error);
-}
-bool OsSync(int handle, int* error) { return g_backend->files.sync(handle, error); }
+const OsBackend& Os() { return *g_backend; }
+
+int OsTrack(int handle) { return Track(handle); }
 
 // A handle is given up whether or not its close succeeds: it cannot be used again.
 bool OsClose(int handle, int* error) {
@@ -117,41 +108,6 @@ bool OsClose(int handle, int* error) {
   return g_backend->files.close(handle, error);
 }
 
-bool OsHandleIdentity(int handle, OsFileId* id) { return g_backend->files.handle_identity(handle, id); }
-bool OsFileIdentity(const std::string& host_path, OsFileId* id) {
-  return g_backend->files.file_identity(host_path, id);
-}
-int OsOpenFolder(const std::string& host_dir, int* error) {
-  return Track(g_backend->folders.open_folder(host_dir, error));
-}
-OsLock OsLockFolder(int folder, int* error) { return g_backend->folders.lock_folder(folder, error); }
-std::vector<std::string> OsListFolder(int folder) { return g_backend->folders.list_folder(folder); }
-bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error) {
-  return g_backend->folders.look_at(folder, name, look, error);
-}
-int OsCreateFresh(int folder, const std::string& for_name, std::string* name, int* error) {
-  return Track(g_backend->folders.create_fresh(folder, for_name, name, error));
-}
-int OsOpenAt(int folder, const std::string& name, int* error) {
-  return Track(g_backend->folders.open_at(folder, name, error));
-}
-bool OsSetPermissions(int handle, uint32_t permissions, int* error) {
-  return g_backend->folders.set_permissions(handle, permissions, error);
-}
-bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error) {
-  return g_backend->folders.rename_at(folder, from, to, error);
-}
-bool OsRemoveAt(int folder, const std::string& name) { return g_backend->folders.remove_at(folder, name); }
-OsEntry OsLookup(const std::string& host_path) { return g_backend->names.lookup(host_path); }
-std::vector<std::string> OsListDirectory(const std::string& host_path) {
-  return g_backend->names.list_directory(host_path);
-}
-int OsStandardOutput() { return g_backend->console.standard_output(); }
-void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day) {
-  g_backend->clock.local_date(year, month, day);
-}
-int64_t OsMilliseconds() { return g_backend->clock.milliseconds(); }
-bool OsHeapGrant(std::size_t bytes) { return g_backend->heap.heap_grant(bytes); }
 uint16_t DosErrorOfOpen(int error, bool for_writing) {
   return g_backend->errors.dos_error_of_open(error, for_writing);
 }

@@ -53,124 +53,91 @@ enum class OsLock {
   kFailed,       // *error says why
 };
 
-// --- The files: the log read by its path, the outputs made in a folder ---
-
-// The log for reading: a handle, or -1 with *error set to the backend's error
-// code (on the host errno on POSIX, the system error code on Windows). A FIFO
-// opens without waiting for a writer.
-int OsOpenFile(const std::string& host_path, int* error);
-bool OsIsDirectoryHandle(int handle);
-// Bytes read (0 at the end), or -1 with *error set.
-long OsRead(int handle, char* into, std::size_t capacity, int* error);
-bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error);
-// Everything written to the handle (a file or a folder) is on the device.
-bool OsSync(int handle, int* error);
-bool OsClose(int handle, int* error);
-// Identity of an open file.
-bool OsHandleIdentity(int handle, OsFileId* id);
-// Identity of an existing file by its path (links followed), for telling two
-// names of one file apart; false when the file does not exist.
-bool OsFileIdentity(const std::string& host_path, OsFileId* id);
-
-// The folder the outputs are made in, opened once: a handle, or -1. The calls
-// that take it work in it whatever its path comes to name later.
-int OsOpenFolder(const std::string& host_dir, int* error);
-// One run at a time over a folder, held until the folder's handle is closed.
-// It does not wait.
-OsLock OsLockFolder(int folder, int* error);
-// The names in the folder (without "." and "..").
-std::vector<std::string> OsListFolder(int folder);
-// What stands at the name: false with *error set when that cannot be told
-// (a missing name is no failure: kMissing).
-bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error);
-// A file of the run's own: made new under a name that no one can guess and
-// that nothing had (*name), open for writing. Never an existing file.
-int OsCreateFresh(int folder, const std::string& for_name, std::string* name, int* error);
-// An existing plain file at the name, for reading; a link at the name is not
-// followed and a FIFO does not make it wait.
-int OsOpenAt(int folder, const std::string& name, int* error);
-bool OsSetPermissions(int handle, uint32_t permissions, int* error);
-// The file at from takes the name to, in place of whatever stood there.
-bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error);
-// Takes the name away; for a fresh file that never reached its name.
-bool OsRemoveAt(int folder, const std::string& name);
-
-// --- The names: DOS-style paths mapped onto the host ---
-
-OsEntry OsLookup(const std::string& host_path);
-// The names in a directory (without "." and ".."), empty when it cannot be read.
-std::vector<std::string> OsListDirectory(const std::string& host_path);
-
-// --- The console, the clock and the heap ---
-
-int OsStandardOutput();
-// The local date: the year with all its digits, month 1-12, day 1-31.
-void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day);
-// A clock that only goes forward, in milliseconds from an arbitrary start:
-// how often the console is pushed out while the log is read.
-int64_t OsMilliseconds();
-// Whether the heap may hand out one more block (it fits the arena): the place
-// where an allocation can be made to fail. (The arena itself is the host's
-// own whatever the backend: host::OsReserveMemory.)
-bool OsHeapGrant(std::size_t bytes);
-
-// --- The DOS number for a failed call with the backend's error code ---
-
-uint16_t DosErrorOfOpen(int error, bool for_writing);
-uint16_t DosErrorOfRead(int error);
-uint16_t DosErrorOfWrite(int error);
-
-// The seam: one function for each call above, in groups. A backend fills
+// The seam: every call into the operating system, in groups. A backend fills
 // each by name (b.files.read = Read), never by position, so that two calls of
 // the same kind cannot change places unseen; UseBackend refuses a table with
-// a call left out.
-// The files: the log and the outputs once open.
+// a call left out. Errors are the backend's own codes (errno on POSIX, the
+// system error code on Windows, DOS numbers in memory), which the errors
+// group turns into DOS numbers.
+
+// The files: the log read by its path; any file once open.
 struct OsFileCalls {
+  // The log for reading: a handle, or -1 with *error set. A FIFO opens
+  // without waiting for a writer.
   int (*open_file)(const std::string& host_path, int* error) = nullptr;
   bool (*is_directory_handle)(int handle) = nullptr;
+  // Bytes read (0 at the end), or -1 with *error set.
   long (*read)(int handle, char* into, std::size_t capacity, int* error) = nullptr;
   bool (*write_all)(int handle, const char* bytes, std::size_t count, int* error) = nullptr;
+  // Everything written to the handle (a file or a folder) is on the device.
   bool (*sync)(int handle, int* error) = nullptr;
   bool (*close)(int handle, int* error) = nullptr;
+  // Identity of an open file.
   bool (*handle_identity)(int handle, OsFileId* id) = nullptr;
+  // Identity of an existing file by its path (links followed), for telling
+  // two names of one file apart; false when the file does not exist.
   bool (*file_identity)(const std::string& host_path, OsFileId* id) = nullptr;
 };
-// The folder of the outputs and the names in it.
+
+// The folder the outputs are made in, and the names in it.
 struct OsFolderCalls {
+  // Opened once: a handle, or -1. The calls that take it work in it whatever
+  // its path comes to name later.
   int (*open_folder)(const std::string& host_dir, int* error) = nullptr;
+  // One run at a time over a folder, held until the folder's handle is
+  // closed. It does not wait.
   OsLock (*lock_folder)(int folder, int* error) = nullptr;
+  // The names in the folder (without "." and "..").
   std::vector<std::string> (*list_folder)(int folder) = nullptr;
+  // What stands at the name: false with *error set when that cannot be told
+  // (a missing name is no failure: kMissing).
   bool (*look_at)(int folder, const std::string& name, OsLook* look, int* error) = nullptr;
+  // A file of the run's own: made new under a name that no one can guess and
+  // that nothing had (*name), open for writing. Never an existing file.
   int (*create_fresh)(int folder, const std::string& for_name, std::string* name, int* error) = nullptr;
+  // An existing plain file at the name, for reading; a link at the name is
+  // not followed and a FIFO does not make it wait.
   int (*open_at)(int folder, const std::string& name, int* error) = nullptr;
   bool (*set_permissions)(int handle, uint32_t permissions, int* error) = nullptr;
+  // The file at from takes the name to, in place of whatever stood there.
   bool (*rename_at)(int folder, const std::string& from, const std::string& to, int* error) = nullptr;
+  // Takes the name away; for a fresh file that never reached its name.
   bool (*remove_at)(int folder, const std::string& name) = nullptr;
 };
+
 // DOS-style paths mapped onto the host.
 struct OsNameCalls {
   OsEntry (*lookup)(const std::string& host_path) = nullptr;
+  // The names in a directory (without "." and ".."), empty when it cannot be read.
   std::vector<std::string> (*list_directory)(const std::string& host_path) = nullptr;
 };
-// The console.
+
 struct OsConsoleCalls {
   int (*standard_output)() = nullptr;
 };
-// The clock.
+
 struct OsClockCalls {
+  // The local date: the year with all its digits, month 1-12, day 1-31.
   void (*local_date)(uint16_t* year, uint16_t* month, uint16_t* day) = nullptr;
+  // A clock that only goes forward, in milliseconds from an arbitrary start:
+  // how often the console is pushed out while the log is read.
   int64_t (*milliseconds)() = nullptr;
 };
-// The heap.
+
 struct OsHeapCalls {
+  // Whether the heap may hand out one more block (it fits the arena): the
+  // place where an allocation can be made to fail. (The arena itself is the
+  // host's own whatever the backend: host::OsReserveMemory.)
   bool (*heap_grant)(std::size_t bytes) = nullptr;
 };
-// The DOS number of a failure.
+
+// The DOS number for a failed call with the backend's error code.
 struct OsErrorCalls {
   uint16_t (*dos_error_of_open)(int error, bool for_writing) = nullptr;
   uint16_t (*dos_error_of_read)(int error) = nullptr;
   uint16_t (*dos_error_of_write)(int error) = nullptr;
 };
+
 struct OsBackend {
   OsFileCalls files;
   OsFolderCalls folders;
@@ -181,14 +148,26 @@ struct OsBackend {
   OsErrorCalls errors;
 };
 
+// The backend in use: Os().files.read(handle, ...); DosErrorOfOpen and its
+// kin below are its errors group.
+const OsBackend& Os();
+
+// Every handle that Os() opens goes through OsTrack, and is given up with
+// OsClose, so that the handles of a run cut short by a fatal stop can be
+// closed after it (OsOpenHandles).
+int OsTrack(int handle);
+bool OsClose(int handle, int* error);
+
+uint16_t DosErrorOfOpen(int error, bool for_writing);
+uint16_t DosErrorOfRead(int error);
+uint16_t DosErrorOfWrite(int error);
+
 const OsBackend& HostBackend();
-const OsBackend& CurrentBackend();
 // From here on every call goes to this backend (which must outlive its use
 // and have every call filled in).
 void UseBackend(const OsBackend& backend);
 
-// The handles opened through the seam and not yet closed, oldest first, so
-// that a run cut short by a fatal stop can be cleaned up after.
+// The handles tracked and not yet closed, oldest first.
 std::vector<int> OsOpenHandles();
 
 }  // namespace vornex
