@@ -17,19 +17,7 @@ const char kSummaryUsage[] =
     "  -o, --output FILE write FILE (a fresh file renamed into place) instead of standard output\n"
     "  --help, --version\n";
 
-namespace {
-
-bool ReadCount(const std::string& text, int32_t& value) {
-  if (text.empty() || text.size() > 6) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ReadSummaryOptions(const std::vector<std::string>& arguments, SummaryOptions& options,
                         std::string& error) {
@@ -96,7 +84,7 @@ bool ReadSummaryOptions(const std::vector<std::string>& arguments, SummaryOption
     }
     if (name == "--days" || name == "--month") {
       int32_t number = 0;
-      if (!ReadCount(value, number)) {
+      if (!ReadDigits(value, 6, number)) {
         error = "bad number '" + value + "' for " + name;
         return false;
       }

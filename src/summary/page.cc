@@ -13,32 +13,16 @@
 #include <cstdio>
 
 #include "log/address.h"
+#include "report/html_text.h"
 #include "summary/formats.h"
 
 namespace vornex {
 
 namespace {
 
-std::string Escape(const std::string& text) {
+std::string Escape(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendHtmlText(out, text);
   return out;
 }
 

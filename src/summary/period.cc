@@ -28,8 +28,10 @@ CivilDate FirstNotBefore(int32_t day, int32_t month, const CivilDate& date) {
   return CivilDate{year, month, day};
 }
 
-bool ReadNumber(std::string_view text, int32_t& value) {
-  if (text.empty() || text.size() > 3) return false;
+}  // namespace
+
+bool ReadDigits(std::string_view text, std::size_t max_digits, int32_t& value) {
+  if (text.empty() || text.size() > max_digits) return false;
   value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -37,8 +39,6 @@ bool ReadNumber(std::string_view text, int32_t& value) {
   }
   return true;
 }
-
-}  // namespace
 
 int32_t DaysInMonth(int32_t year, int32_t month) {
   static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -85,7 +85,8 @@ std::string IsoDate(const CivilDate& date) {
 bool ReadDayMonth(std::string_view text, int32_t& day, int32_t& month) {
   std::size_t slash = text.find('/');
   if (slash == std::string_view::npos || slash > 2 || text.size() - slash - 1 > 2) return false;
-  if (!ReadNumber(text.substr(0, slash), day) || !ReadNumber(text.substr(slash + 1), month)) return false;
+  if (!ReadDigits(text.substr(0, slash), 3, day) || !ReadDigits(text.substr(slash + 1), 3, month))
+    return false;
   // 29/02 is a day of some years; 30/02 and 31/04 of none.
   return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(2000, month);
 }

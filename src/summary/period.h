@@ -50,6 +50,8 @@ bool ResolvePeriod(const PeriodRequest& request, const CivilDate& today, Period&
 
 // dd/mm (one or two digits each) as day and month, or false when it is none.
 bool ReadDayMonth(std::string_view text, int32_t& day, int32_t& month);
+// A number of at most max_digits decimal digits and nothing else.
+bool ReadDigits(std::string_view text, std::size_t max_digits, int32_t& value);
 
 }  // namespace vornex
 

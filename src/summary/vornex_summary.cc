@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/fatal.h"
 #include "platform/heap.h"
+#include "platform/os_host.h"
 #include "summary/formats.h"
 #include "summary/options.h"
 #include "summary/output.h"
@@ -38,14 +38,9 @@ int Fail(int status, const std::string& message) {
 
 // The host's local date.
 CivilDate Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  uint16_t year = 0, month = 0, day = 0;
+  vornex::host::OsLocalDate(&year, &month, &day);
+  return CivilDate{year, month, day};
 }
 
 // The default log: T-MAIL.LOG, else the first name in the current folder that
@@ -131,7 +126,8 @@ int main(int argc, char** argv) {
   std::fclose(log.file);
   if (log.error != 0) return Fail(2, log_name + ": " + std::strerror(log.error));
   if (!summary.mailer_log) {
-    std::fprintf(stderr, "vornex-summary: %s %s\n", log_name.c_str(), std::string(vornex::kNoMailerLog).c_str());
+    std::fprintf(stderr, "vornex-summary: %s %s\n", log_name.c_str(),
+                 std::string(vornex::kNoMailerLog).c_str());
   }
 
   std::string out;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "report/cp437.h"
+#include "report/html_text.h"
 
 namespace vornex {
 
@@ -28,29 +29,6 @@ const Shade* ShadeOf(char byte) {
   const Shade* shade =
       std::find_if(std::begin(kShades), std::end(kShades), [byte](const Shade& s) { return s.byte == byte; });
   return shade == std::end(kShades) ? nullptr : shade;
-}
-
-// The page's text: the glyphs, with the characters HTML gives a meaning
-// written as references.
-void AppendHtmlText(std::string& out, std::string_view utf8) {
-  for (char c : utf8) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
 }
 
 constexpr std::string_view kPageHead =
