@@ -79,9 +79,19 @@ std::string CheckDebugBlock(std::string_view block, const ConsoleFacts& console,
   ++i;
   if (console.kind == ConsoleKind::kLogNotFound) {
     // The name is the command line's, which may hold line ends of its own.
-    std::string expected =
-        std::string(all[0]) + "\r\n\r\n       ? Log file not found: " + console.log_name + "\r\n";
-    if (block != expected) return Quote("debug log of a missing log", block);
+    // The entry and the console's line are texts of at most 255 characters:
+    // a name that fills the console's line may go on in the entry, up to its
+    // 255.
+    const std::string head = std::string(all[0]) + "\r\n\r\n";
+    const std::string entry = ("       ? Log file not found: " + console.log_name).substr(0, 255);
+    const bool name_cut =
+        console.log_name.size() == 255 - std::string_view("\a\a\aError: Log file not found - ").size();
+    const std::string_view got(block);
+    const bool same = name_cut ? got.size() <= head.size() + 255 + 2 &&
+                                     got.substr(0, head.size() + entry.size()) == head + entry &&
+                                     got.substr(got.size() - 2) == "\r\n"
+                               : block == head + entry + "\r\n";
+    if (!same) return Quote("debug log of a missing log", block);
     return "";
   }
 
