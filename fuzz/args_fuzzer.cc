@@ -167,7 +167,20 @@ void CheckRun(const std::vector<std::string>& arguments) {
   }
   bool ran = console.kind == ConsoleKind::kRun;
   std::string report_path = ran && !console.report_name.empty() ? HostPath(console.report_name) : "";
-  std::string debug_path = console.debug_name.empty() ? "" : HostPath(console.debug_name);
+  // The debug log's name as the run makes it from the log's folder (a run that
+  // does not find the log shows none).
+  const Arguments read = ReadArguments(arguments);
+  const LogPath named = NormaliseLogPath(read.path_given ? read.path.view() : std::string_view());
+  std::string debug_path = read.options.DebugOn ? HostPath((named.LogDir + "VORNEX.DBG").view()) : "";
+  // The console's lines are texts of at most 255 characters: a name that fills
+  // its line ("   Statistics : " or "   Debug info : " and the name) may go on
+  // in the file's.
+  constexpr std::size_t kNameRoom = 255 - std::string_view("   Statistics : ").size();
+  auto shown_as = [](const std::string& path, const std::string& shown_path, const std::string& shown) {
+    return !shown_path.empty() &&
+           (path == shown_path ||
+            (shown.size() == kNameRoom && path.compare(0, shown_path.size(), shown_path) == 0));
+  };
   ReportFacts report;
   DebugFacts debug;
   bool report_seen = false, debug_seen = false;
@@ -178,11 +191,14 @@ void CheckRun(const std::vector<std::string>& arguments) {
     if (old != g_fixture.files.end() && old->second == bytes) continue;
     written.push_back(path);
     std::string name = Upper(std::filesystem::path(path).filename().string());
-    // The log's folder may end in ":", which is then part of the file's name.
-    if (EndsWith(name, "VORNEX.DBG")) {
+    // The log's folder may end in ":", which is then part of the file's name;
+    // a name made from a long folder keeps its first 255 characters, so an
+    // output is known by the name the console gives it.
+    if ((!debug_path.empty() && path == debug_path) || EndsWith(name, "VORNEX.DBG")) {
       debug_logs[path] = bytes;
-    } else if (EndsWith(name, ".VRX")) {
-      if (path != report_path || report_seen) Fault(path + " written, but the report is " + report_path);
+    } else if (shown_as(path, report_path, console.report_name) || EndsWith(name, ".VRX")) {
+      if (!shown_as(path, report_path, console.report_name) || report_seen)
+        Fault(path + " written, but the report is " + report_path);
       report_seen = true;
       if (console.complete) {
         Require(CheckReport(bytes, console, report), "report");
@@ -213,16 +229,16 @@ void CheckRun(const std::vector<std::string>& arguments) {
                     bytes.compare(old_bytes.size(), kDebugHeader.size(), kDebugHeader) == 0;
     bool fresh = bytes.compare(0, kDebugHeader.size(), kDebugHeader) == 0;
     if (!appended && !fresh) Fault(path + " lost its old content or has no header");
-    if (!debug_path.empty() && console.debug_append && !appended)
-      Fault(path + ": -D+ did not keep the old content");
-    if (!debug_path.empty() && !console.debug_append && !fresh) Fault(path + ": -D did not start afresh");
+    const bool shown = !console.debug_name.empty();
+    if (shown && console.debug_append && !appended) Fault(path + ": -D+ did not keep the old content");
+    if (shown && !console.debug_append && !fresh) Fault(path + ": -D did not start afresh");
     std::string_view block(bytes);
-    if (appended && (console.debug_append || debug_path.empty())) block.remove_prefix(old_bytes.size());
+    if (appended && (console.debug_append || !shown)) block.remove_prefix(old_bytes.size());
     Require(CheckDebugBlock(block, console, console.complete && ran ? &report : nullptr,
                             static_cast<int32_t>(g_HeapArenaSize), console.complete, debug),
             "debug log");
   }
-  if (!debug_path.empty() && !debug_seen) Fault("no debug log written");
+  if (!console.debug_name.empty() && !debug_seen) Fault("no debug log written");
 
   if (ran && console.complete) {
     uint16_t status = 0;
