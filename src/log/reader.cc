@@ -3,10 +3,11 @@
 // ReadLogLine itself reads a line at a time (ReadPiece, ConsumeLineEnd). With
 // a target day set each call first hands the buffer to the day scan, which
 // passes over the lines of other days, and leaves to the line-at-a-time
-// reading only the lines that matter. The bytes in hand are a stretch the
-// source lends in place (a view, while it can), else a buffer it reads into;
-// either is renewed from the first unread byte on so that the scan always has
-// a window of kScanWindow bytes beyond a line start.
+// reading only the lines that matter. The buffer is filled again from the
+// first unread byte on so that the scan always has a window of kScanWindow
+// bytes beyond a line start; plain reads into a page-aligned buffer cost
+// less here than mapping the log (a tenth of a run in page faults and
+// unmapping).
 #include "log/reader.h"
 
 #include <cstring>
@@ -26,49 +27,26 @@ constexpr std::size_t kStampLength = 15;
 // Below this the buffer is left to the line-at-a-time reading.
 constexpr std::size_t kSmallestBuffer = 4 * kScanWindow;
 
-// The next stretch the source lends, from the first unread byte on. True when
-// it brings bytes beyond those in hand; else the views are over, the bytes
-// lent last go into the buffer and the source's Read goes on after them.
-bool NextView(LogReader& r) {
-  const uint64_t at = r.data_offset + r.next;
-  const std::size_t had = r.end - r.next;
-  std::size_t size = 0;
-  const char* view = r.source.View(r.source.context, at, r.view_bytes, &size);
-  if (view != nullptr && size > had) {
-    r.data = view;
-    r.data_offset = at;
-    r.next = 0;
-    r.end = size;
-    return true;
-  }
-  // What is left of a view is shorter than a window of the scan, which is
-  // less than the buffer holds (views are taken only with a buffer that big).
-  r.viewing = false;
-  if (view == nullptr) size = 0;
-  if (size != 0) std::memcpy(r.buffer.get(), view, size);
-  r.data = r.buffer.get();
-  r.next = 0;
-  r.end = size;
-  return false;
-}
+// Where reads go in the buffer, and one past the furthest byte they fill.
+constexpr std::size_t kReadsAt = kPageBytes;
+std::size_t BufferEnd(const LogReader& r) { return kReadsAt + r.capacity; }
 
 // Makes sure at least one unread byte is in hand, unless the source is
 // drained. Keeps nothing already consumed.
 bool Fill(LogReader& r) {
   if (r.next < r.end) return true;
-  if (r.viewing && (NextView(r) || r.next < r.end)) return true;
   if (r.drained) return false;
-  r.next = 0;
-  r.end = r.source.Read(r.source.context, r.buffer.get(), r.capacity);
-  if (r.end == 0) r.drained = true;
-  return r.end > 0;
+  r.next = r.end = kReadsAt;
+  r.end += r.source.Read(r.source.context, r.buffer + kReadsAt, r.capacity);
+  if (r.end == kReadsAt) r.drained = true;
+  return r.end > r.next;
 }
 
 // The log is at its end: nothing follows, or a code 26 follows.
 bool AtEnd(LogReader& r) {
   if (r.ended) return true;
   if (!Fill(r)) return true;
-  if (r.data[r.next] == kEndOfFile) r.ended = true;
+  if (r.buffer[r.next] == kEndOfFile) r.ended = true;
   return r.ended;
 }
 
@@ -86,7 +64,7 @@ std::size_t FirstEndOfLine(const char* from, std::size_t n) {
 void ReadPiece(LogReader& r, Text& line) {
   line.Clear();
   while (line.size() < Text::kMax && Fill(r)) {
-    const char* from = r.data + r.next;
+    const char* from = r.buffer + r.next;
     std::size_t room = Text::kMax - line.size();
     std::size_t avail = r.end - r.next;
     std::size_t n = avail < room ? avail : room;
@@ -100,28 +78,28 @@ void ReadPiece(LogReader& r, Text& line) {
 // A CR with the LF after it, or a bare LF; true when one was there.
 bool ConsumeLineEnd(LogReader& r) {
   if (!Fill(r)) return false;
-  char c = r.data[r.next];
+  char c = r.buffer[r.next];
   if (c == kLF) {
     ++r.next;
     return true;
   }
   if (c != kCR) return false;
   ++r.next;
-  if (Fill(r) && r.data[r.next] == kLF) ++r.next;
+  if (Fill(r) && r.buffer[r.next] == kLF) ++r.next;
   return true;
 }
 
-// Brings bytes after the unread ones: the next view, else reads until the
-// buffer is full or the source drained, the unread bytes moved to its front.
+// Brings bytes after the unread ones: reads until the buffer is full or the
+// source drained, the unread bytes moved to just before where reads go (to
+// the front, in the rare case that they are more than a page).
 void MoreBytes(LogReader& r) {
-  if (r.viewing && NextView(r)) return;
-  char* buffer = r.buffer.get();
-  std::size_t left = r.end - r.next;
-  std::memmove(buffer, buffer + r.next, left);
-  r.next = 0;
-  r.end = left;
-  while (!r.drained && r.end < r.capacity) {
-    std::size_t got = r.source.Read(r.source.context, buffer + r.end, r.capacity - r.end);
+  const std::size_t left = r.end - r.next;
+  const std::size_t to = left <= kReadsAt ? kReadsAt - left : 0;
+  std::memmove(r.buffer + to, r.buffer + r.next, left);
+  r.next = to;
+  r.end = to + left;
+  while (!r.drained && r.end < BufferEnd(r)) {
+    std::size_t got = r.source.Read(r.source.context, r.buffer + r.end, BufferEnd(r) - r.end);
     if (got == 0) r.drained = true;
     r.end += got;
   }
@@ -139,14 +117,14 @@ void PassOverLines(LogReader& r) {
     }
     const std::size_t from = r.next;
     ScanPlace place{r.next, r.LineCount, r.HumanCallerActive, r.years};
-    const ScanStop stop = PassOtherDays(r.day_scan, r.data, r.end, place);
+    const ScanStop stop = PassOtherDays(r.day_scan, r.buffer, r.end, place);
     r.next = place.at;
     r.LineCount = place.line_count;
     r.HumanCallerActive = place.human_caller_active;
     r.years = place.years;
     if (stop == ScanStop::kForReader) return;
     // Near the end of the log the line-at-a-time reading takes the rest.
-    if (r.drained || (r.next == from && !r.viewing && r.end == r.capacity)) return;
+    if (r.drained || (r.next == from && r.end == BufferEnd(r))) return;
     MoreBytes(r);
   }
 }
@@ -156,14 +134,19 @@ void PassOverLines(LogReader& r) {
 void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) {
   // A reader started again keeps a buffer of the same size; its bytes are
   // not cleared, since only what is read into it is used.
-  std::unique_ptr<char[]> buffer = std::move(reader.buffer);
-  if (buffer == nullptr || reader.capacity != buffer_bytes) buffer.reset(new char[buffer_bytes]);
+  std::unique_ptr<char[]> storage = std::move(reader.storage);
+  char* buffer = reader.buffer;
+  if (storage == nullptr || reader.capacity != buffer_bytes) {
+    storage.reset(new char[kPageBytes + kReadsAt + buffer_bytes]);
+    const auto at = reinterpret_cast<std::uintptr_t>(storage.get());
+    buffer = storage.get() + (kPageBytes - at % kPageBytes) % kPageBytes;
+  }
   reader = LogReader{};
   reader.source = source;
   reader.capacity = buffer_bytes;
-  reader.buffer = std::move(buffer);
-  reader.data = reader.buffer.get();
-  reader.viewing = source.View != nullptr && buffer_bytes >= kSmallestBuffer;
+  reader.storage = std::move(storage);
+  reader.buffer = buffer;
+  reader.next = reader.end = kReadsAt;
   reader.day_scan.path = FastestScanPath();
 }
 

@@ -34,20 +34,16 @@ enum EventKind : uint8_t {
 };
 
 // Where the log's bytes come from: the open log file, or memory in tests.
-// Read copies the next bytes into the reader's buffer (0 at the end). View,
-// where the source has it, lends up to `want` bytes from `offset` in place
-// (*size of them), valid until a later call lends others; a view shorter than
-// asked is the end of the log as it stands. Read goes on after the last byte
-// lent (from offset when nothing is: nullptr, at the end or where the log
-// cannot be lent).
+// Read copies the next bytes into the reader's buffer (0 at the end).
 struct LogSource {
   std::size_t (*Read)(void* context, char* into, std::size_t capacity) = nullptr;
   void* context = nullptr;
-  const char* (*View)(void* context, uint64_t offset, std::size_t want, std::size_t* size) = nullptr;
 };
 
-// The stretch of the log a view asks for.
-constexpr std::size_t kViewBytes = std::size_t{4} << 20;
+// The bytes a read asks for, at a page boundary: the page cache copies to an
+// aligned place three times as fast as to one a few bytes off.
+constexpr std::size_t kReadBytes = std::size_t{1} << 20;
+constexpr std::size_t kPageBytes = 4096;
 
 struct LogReader {
   // What the last call left for the session builder.
@@ -65,16 +61,16 @@ struct LogReader {
   // Some line (or piece) so far has the mailer's stamp, dd/mm hh:mm:ss.
   bool StampSeen = false;
 
-  // The bytes in hand: a view the source lends, or the read-ahead buffer.
+  // The bytes in hand, in a buffer that begins at a page boundary. Reads go
+  // to the page boundary kPageBytes into it; the few unread bytes of the read
+  // before are moved to just before that, so that a line begun in them goes
+  // on without a gap.
   LogSource source;
-  std::unique_ptr<char[]> buffer;
-  std::size_t capacity = 0;
-  const char* data = nullptr;  // the view or the buffer
-  std::size_t next = 0;        // first unread byte
-  std::size_t end = 0;         // one past the last byte in hand
-  uint64_t data_offset = 0;    // of data[0] in the log, while viewing
-  bool viewing = false;        // views of the source are in use
-  std::size_t view_bytes = kViewBytes;
+  std::unique_ptr<char[]> storage;  // the buffer, and room to align it
+  char* buffer = nullptr;
+  std::size_t capacity = 0;  // the bytes a read asks for
+  std::size_t next = 0;      // first unread byte
+  std::size_t end = 0;       // one past the last byte in hand
   bool drained = false;  // the source has nothing more
   bool ended = false;    // a code 26 was met: nothing after it is read
 
@@ -84,7 +80,7 @@ struct LogReader {
   DayScan day_scan;  // its path is the fastest this processor has
 };
 
-void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = std::size_t{1} << 18);
+void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = kReadBytes);
 
 // Tells the reader the day whose lines the caller hands on to the session
 // builder, and where it shows the line count. From then on ReadLogLine passes

@@ -46,28 +46,6 @@ std::size_t Serve(void* context, char* into, std::size_t capacity) {
   return n;
 }
 
-// The log lent in place, up to `view` bytes at a time and only before
-// view_until; after that Read serves the rest.
-struct LentLog {
-  FedLog memory;
-  std::size_t view_until;
-};
-
-const char* Lend(void* context, uint64_t offset, std::size_t want, std::size_t* size) {
-  LentLog& l = *static_cast<LentLog*>(context);
-  const std::size_t at = static_cast<std::size_t>(offset);
-  *size = 0;
-  l.memory.at = at;
-  if (at >= l.view_until || at >= l.memory.bytes->size()) return nullptr;
-  *size = std::min(want, l.memory.bytes->size() - at);
-  l.memory.at = at + *size;
-  return l.memory.bytes->data() + at;
-}
-
-std::size_t ServeLent(void* context, char* into, std::size_t capacity) {
-  return Serve(&static_cast<LentLog*>(context)->memory, into, capacity);
-}
-
 void CollectProgress(void* context, int32_t count) {
   static_cast<Trace*>(context)->seen.push_back(Progress(count));
 }
@@ -75,22 +53,15 @@ void CollectProgress(void* context, int32_t count) {
 struct Feed {
   std::size_t buffer;
   std::vector<std::size_t> chunks;
-  std::size_t view = 0;  // lent in views of this size, when not 0
-  std::size_t view_until = std::string::npos;
 };
 
 // The driver's loop over the reader under test.
 Trace FastRun(const std::string& log, const std::string& day, int32_t first_count, ScanPath path,
               const Feed& feed) {
   Trace run;
-  LentLog lent{FedLog{&log, feed.chunks}, feed.view_until};
+  FedLog memory{&log, feed.chunks};
   LogReader reader;
-  if (feed.view != 0) {
-    StartReader(reader, LogSource{ServeLent, &lent, Lend}, feed.buffer);
-    reader.view_bytes = feed.view;
-  } else {
-    StartReader(reader, LogSource{Serve, &lent.memory}, feed.buffer);
-  }
+  StartReader(reader, LogSource{Serve, &memory}, feed.buffer);
   reader.day_scan.path = path;
   reader.LineCount = first_count;
   SetTargetDay(reader, day, ProgressSink{CollectProgress, &run});
@@ -143,8 +114,7 @@ class ReaderPathsTest : public DebugFolderTest {
     for (ScanPath path : Paths()) {
       for (const Feed& feed : feeds) {
         SCOPED_TRACE(std::string(PathName(path)) + " path, buffer " + std::to_string(feed.buffer) +
-                     ", chunks " + std::to_string(feed.chunks.size()) + ", views " +
-                     std::to_string(feed.view));
+                     ", chunks " + std::to_string(feed.chunks.size()));
         Trace got;
         std::vector<std::string> debug =
             DebugEntriesOf([&] { got = FastRun(log, day, first_count, path, feed); });
@@ -162,7 +132,7 @@ class ReaderPathsTest : public DebugFolderTest {
   }
 };
 
-const std::vector<Feed> kWholeFeeds = {{std::size_t{1} << 18, {}}, {1536, {}}, {1536, {}, 700}};
+const std::vector<Feed> kWholeFeeds = {{kReadBytes, {}}, {1536, {}}, {1536, {700}}};
 
 // The point of the paths: the lines of other days go by inside one call.
 TEST_F(ReaderPathsTest, PassesOverTheLinesOfOtherDays) {
@@ -205,9 +175,9 @@ TEST_F(ReaderPathsTest, EveryFixtureLogReadsAsLineByLine) {
 }
 
 TEST_F(ReaderPathsTest, GeneratedNastyLogsReadAsLineByLine) {
-  const std::vector<Feed> feeds = {{std::size_t{1} << 18, {}},       {1536, {}},
-                                   {2000, {1, 7, 700, 3, 64, 2}},    {4096, {383, 384, 385, 0}},
-                                   {std::size_t{1} << 18, {}, 1000}, {1536, {3, 700}, 4103, 20000}};
+  const std::vector<Feed> feeds = {{kReadBytes, {}},           {1536, {}},
+                                   {2000, {1, 7, 700, 3, 64, 2}}, {4096, {383, 384, 385, 0}},
+                                   {kReadBytes, {1000}},          {1536, {3, 700, 4103}}};
   for (uint64_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::string log = NastyLog(seed).Make(seed < 20 ? 400 : 4000, seed % 5 == 0);

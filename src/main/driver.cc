@@ -241,7 +241,7 @@ constexpr Section kSections[] = {
 void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions, int32_t& line_count,
              bool& stamp_seen) {
   LogReader reader;
-  StartReader(reader, LogSource{ReadLogFile, &log_file, nullptr});
+  StartReader(reader, LogSource{ReadLogFile, &log_file});
   SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
   SessionBuilder builder;
   EventKind kind = EndOfLog;
