@@ -71,8 +71,8 @@ struct LogReader {
   std::size_t capacity = 0;  // the bytes a read asks for
   std::size_t next = 0;      // first unread byte
   std::size_t end = 0;       // one past the last byte in hand
-  bool drained = false;  // the source has nothing more
-  bool ended = false;    // a code 26 was met: nothing after it is read
+  bool drained = false;      // the source has nothing more
+  bool ended = false;        // a code 26 was met: nothing after it is read
 
   // The day whose lines go on to the session builder (SetTargetDay), and how
   // the lines of other days are passed over.

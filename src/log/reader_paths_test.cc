@@ -175,9 +175,9 @@ TEST_F(ReaderPathsTest, EveryFixtureLogReadsAsLineByLine) {
 }
 
 TEST_F(ReaderPathsTest, GeneratedNastyLogsReadAsLineByLine) {
-  const std::vector<Feed> feeds = {{kReadBytes, {}},           {1536, {}},
-                                   {2000, {1, 7, 700, 3, 64, 2}}, {4096, {383, 384, 385, 0}},
-                                   {kReadBytes, {1000}},          {1536, {3, 700, 4103}}};
+  const std::vector<Feed> feeds = {
+      {kReadBytes, {}},           {1536, {}},           {2000, {1, 7, 700, 3, 64, 2}},
+      {4096, {383, 384, 385, 0}}, {kReadBytes, {1000}}, {1536, {3, 700, 4103}}};
   for (uint64_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::string log = NastyLog(seed).Make(seed < 20 ? 400 : 4000, seed % 5 == 0);
