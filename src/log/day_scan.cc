@@ -141,10 +141,9 @@ void ShowCount(const Window& r, uint32_t count) {
   if (r.scan.progress.Show != nullptr) r.scan.progress.Show(r.scan.progress.context, Wrap(count));
 }
 
-// The line from start is one of the target day (of more than 15 characters).
+// The line from start is one of a target day (of more than 15 characters).
 bool IsDayLine(const Window& r, const char* p, std::size_t start) {
-  return r.scan.day_possible && std::memcmp(p + start, r.scan.day, sizeof r.scan.day) == 0 &&
-         LineEndFrom(r, p, start, start) > start + kStampLength;
+  return IsTargetDate(r.scan, p + start) && LineEndFrom(r, p, start, start) > start + kStampLength;
 }
 
 // The date text of the last dated line; before the first, one that no line
@@ -163,13 +162,17 @@ void LastDateText(const LineYears& years, char (&text)[5]) {
 }
 
 // The date text whose lines go by: the last dated line's (before the first,
-// one no line begins with), unless it is the target day's, whose lines the
-// pass must stop at; then none goes by.
+// one no line begins with), unless a target day's has its 1st, 2nd, 4th and
+// 5th characters (the masks compare no others), whose lines the pass must
+// stop at; then none goes by.
 void QuietDateText(const DayScan& scan, const LineYears& years, char (&text)[5]) {
   LastDateText(years, text);
-  if (scan.day_possible && text[0] == scan.day[0] && text[1] == scan.day[1] && text[3] == scan.day[3] &&
-      text[4] == scan.day[4]) {
-    std::memset(text, kLF, sizeof text);
+  for (std::size_t i = 0; i < scan.day_count; ++i) {
+    const char* day = scan.days[i];
+    if (text[0] == day[0] && text[1] == day[1] && text[3] == day[3] && text[4] == day[4]) {
+      std::memset(text, kLF, sizeof text);
+      return;
+    }
   }
 }
 
@@ -406,6 +409,30 @@ VORNEX_AVX2_CODE Outcome PassAvx2(Window& r, Pass& s, std::size_t last) {
 #endif
 
 }  // namespace
+
+bool AddTargetDay(DayScan& scan, std::string_view date) {
+  if (scan.day_count == kMaxTargetDays) return false;
+  if (date.size() != sizeof scan.days[0]) return true;
+  std::memcpy(scan.days[scan.day_count++], date.data(), date.size());
+  const int32_t place = DatedPlace(date);
+  if (place >= 0) scan.dated_day[place] = true;
+  if (place < 0) scan.undated_day = true;
+  return true;
+}
+
+bool IsTargetDate(const DayScan& scan, const char* text) {
+  const int32_t place = DatedPlace(std::string_view(text, 5));
+  if (place >= 0) return scan.dated_day[place];
+  if (!scan.undated_day) return false;
+  for (std::size_t i = 0; i < scan.day_count; ++i) {
+    if (std::memcmp(text, scan.days[i], sizeof scan.days[i]) == 0) return true;
+  }
+  return false;
+}
+
+std::size_t FindLineEnd(ScanPath path, const char* from, std::size_t n) {
+  return scan::FirstLineEnd(from, 0, n, path != ScanPath::kPortable);
+}
 
 ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size, ScanPlace& place) {
   if (size < kWindow || size - kWindow < place.at) return ScanStop::kNearEnd;

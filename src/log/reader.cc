@@ -50,16 +50,6 @@ bool AtEnd(LogReader& r) {
   return r.ended;
 }
 
-// Where the first CR, LF or code 26 is among n bytes (n when there is none),
-// found by the library's memchr, each search cut short by the one before.
-std::size_t FirstEndOfLine(const char* from, std::size_t n) {
-  for (char c : {kCR, kLF, kEndOfFile}) {
-    const void* at = std::memchr(from, c, n);
-    if (at != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(at) - from);
-  }
-  return n;
-}
-
 // Up to 255 characters before the next line end or code 26, into line.
 void ReadPiece(LogReader& r, Text& line) {
   line.Clear();
@@ -68,7 +58,7 @@ void ReadPiece(LogReader& r, Text& line) {
     std::size_t room = Text::kMax - line.size();
     std::size_t avail = r.end - r.next;
     std::size_t n = avail < room ? avail : room;
-    std::size_t i = FirstEndOfLine(from, n);
+    std::size_t i = FindLineEnd(r.day_scan.path, from, n);
     line.Append(std::string_view(from, i));
     r.next += i;
     if (i < n) return;  // stopped at a line end or code 26
@@ -109,6 +99,8 @@ void MoreBytes(LogReader& r) {
 // itself.
 void PassOverLines(LogReader& r) {
   if (r.capacity < kSmallestBuffer || !r.StampSeen) return;
+  // A line of a target day, as most are after one: no pass.
+  if (r.end - r.next >= 5 && IsTargetDate(r.day_scan, r.buffer + r.next)) return;
   for (;;) {
     if (r.end - r.next < kScanWindow) {
       if (r.drained) return;
@@ -151,11 +143,19 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) 
 }
 
 void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress) {
-  DayScan& scan = reader.day_scan;
-  reader.day_set = true;
+  SetTargetDays(reader, &target_date, 1, progress);
+}
+
+bool SetTargetDays(LogReader& reader, const std::string_view* dates, std::size_t count,
+                   ProgressSink progress) {
+  if (count > kMaxTargetDays) return false;
+  DayScan scan;
+  scan.path = reader.day_scan.path;
   scan.progress = progress;
-  scan.day_possible = target_date.size() == sizeof scan.day;
-  if (scan.day_possible) std::memcpy(scan.day, target_date.data(), sizeof scan.day);
+  for (std::size_t i = 0; i < count; ++i) AddTargetDay(scan, dates[i]);
+  reader.day_scan = scan;
+  reader.day_set = true;
+  return true;
 }
 
 bool HasMailerStamp(std::string_view line) {

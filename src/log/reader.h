@@ -87,16 +87,22 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes =
 // over the lines the caller has no use for (see there).
 void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress);
 
+// The same for several days; a date text of other than 5 characters is no
+// line's. False, and nothing set, for more than kMaxTargetDays. May be called
+// after lines have been read.
+bool SetTargetDays(LogReader& reader, const std::string_view* dates, std::size_t count,
+                   ProgressSink progress);
+
 // Consumes lines until one with a message, classifies it and sets kind;
 // EndOfLog (for good) when the log ends first.
 //
 // With a target day set, one call may first pass over lines that are not of
-// the target day, as far as nothing but the count, the terminal-call flag and
+// a target day, as far as nothing but the count, the terminal-call flag and
 // the years change for them: they still count, still drive the flag and the
 // years of the dated lines, and wherever LineCount stands on a count that is
 // shown (ShowsLineCount) after a line with a message, where the caller would
 // show it after a call, the progress sink is given that count. Every line of
-// the target day is still returned, classified as always; so is the end of
+// a target day is still returned, classified as always; so is the end of
 // the log, and now and then a line of another day. Until a line with the
 // mailer's stamp has come, every line is read one at a time.
 void ReadLogLine(LogReader& reader, EventKind& kind);

@@ -1,7 +1,7 @@
 #include "log/sessions.h"
 
-#include "trace/debug_log.h"
 #include "platform/heap.h"
+#include "trace/debug_log.h"
 
 namespace vornex {
 

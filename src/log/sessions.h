@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "log/address.h"
 #include "fields/fields.h"
+#include "log/address.h"
 #include "log/reader.h"
 
 namespace vornex {
