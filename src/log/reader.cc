@@ -192,7 +192,9 @@ EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
 
 void ReadLogLine(LogReader& r, EventKind& kind) {
   if (r.day_set && !r.ended) PassOverLines(r);
-  Text& line = r.CurrentLine;
+  // The texts are set in place: a Text made and copied costs more than the
+  // rest of a short line's reading.
+  Text& line = r.piece;
   line.Clear();
   while (line.size() <= kStampLength && !AtEnd(r)) {
     ReadPiece(r, line);
@@ -204,18 +206,21 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
     ConsumeLineEnd(r);
     r.LineCount = AddWrap(r.LineCount, 1);
   }
+  r.CurrentLine.Clear();
   if (line.size() <= kStampLength) {
+    r.CurrentLine.Append(line);  // the short piece the log ended with, if any
     kind = EndOfLog;
     return;
   }
   r.StampHour = ReadByteField(line, 7, 2);
   r.StampMinute = ReadByteField(line, 10, 2);
-  r.LineDate = Copy(line, 1, 5);
+  r.LineDate.Clear();
+  r.LineDate.Append(Copy(line, 1, 5));
   const int32_t place = DatedPlace(line);
   r.LineDated = place >= 0;
   r.LineYear = r.LineDated ? NextDatedLine(r.years, place) : r.years.year;
-  line = Copy(line, kStampLength + 1, Text::kMax);
-  kind = ClassifyMessage(line, r.HumanCallerActive);
+  r.CurrentLine.Append(Copy(line, kStampLength + 1, Text::kMax));
+  kind = ClassifyMessage(r.CurrentLine, r.HumanCallerActive);
 }
 
 }  // namespace vornex

@@ -60,6 +60,7 @@ struct LogReader {
   LineYears years;  // of the lines consumed so far, the passed over ones too
   // Some line (or piece) so far has the mailer's stamp, dd/mm hh:mm:ss.
   bool StampSeen = false;
+  Text piece;  // the line (or piece) as read, stamp and all
 
   // The bytes in hand, in a buffer that begins at a page boundary. Reads go
   // to the page boundary kPageBytes into it; the few unread bytes of the read

@@ -9,10 +9,16 @@ namespace {
 
 void Append(SessionBuilder& b, SessionList& list, const LogReader& line, std::string_view tail) {
   if (list.SessionHead == nullptr) b.heap_mark = HeapMark();
-  Text before = DebugHeapFigures();
+  // A day of thousands of sessions: the entry is put together only when the
+  // debug log takes it.
+  const bool debug = DebugLogOn();
+  Text before = debug ? DebugHeapFigures() : Text();
   auto* node = static_cast<SessionNode*>(HeapAllocate(sizeof(SessionNode)));
-  Text after = DebugHeapFigures();
-  WriteDebugLine(ZeroPadLong(line.LineCount, 6) + "   " + before + " " + after + "  " + b.EndTimeText + tail);
+  if (debug) {
+    Text after = DebugHeapFigures();
+    WriteDebugLine(ZeroPadLong(line.LineCount, 6) + "   " + before + " " + after + "  " + b.EndTimeText +
+                   tail);
+  }
   node->Next = nullptr;
   node->Record = b.CurrentSession;
   if (list.SessionHead == nullptr) {
