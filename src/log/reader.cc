@@ -50,8 +50,12 @@ bool AtEnd(LogReader& r) {
   return r.ended;
 }
 
-// Up to 255 characters before the next line end or code 26, into line.
-void ReadPiece(LogReader& r, Text& line) {
+// Up to 255 characters before the next line end or code 26. Most lines end
+// among the bytes in hand and are lent from the buffer as they stand, valid
+// until the next byte is asked for; a piece that runs on past them is put
+// together in r.piece.
+std::string_view ReadPiece(LogReader& r) {
+  Text& line = r.piece;
   line.Clear();
   while (line.size() < Text::kMax && Fill(r)) {
     const char* from = r.buffer + r.next;
@@ -59,10 +63,12 @@ void ReadPiece(LogReader& r, Text& line) {
     std::size_t avail = r.end - r.next;
     std::size_t n = avail < room ? avail : room;
     std::size_t i = FindLineEnd(r.day_scan.path, from, n);
-    line.Append(std::string_view(from, i));
     r.next += i;
-    if (i < n) return;  // stopped at a line end or code 26
+    if (i < n && line.empty()) return std::string_view(from, i);
+    line.Append(std::string_view(from, i));
+    if (i < n) break;  // stopped at a line end or code 26
   }
+  return line.view();
 }
 
 // A CR with the LF after it, or a bare LF; true when one was there.
@@ -168,6 +174,18 @@ bool HasMailerStamp(std::string_view line) {
   return true;
 }
 
+namespace {
+
+// The stamp's two-character field at 1-based pos: two digits as most are,
+// else as ReadByteField reads any text.
+uint8_t StampField(std::string_view line, std::size_t pos) {
+  const char a = line[pos - 1], b = line[pos];
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return static_cast<uint8_t>((a - '0') * 10 + (b - '0'));
+  return ReadByteField(line, pos, 2);
+}
+
+}  // namespace
+
 EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
   auto has = [message](std::string_view s) { return message.find(s) != std::string_view::npos; };
   if (!message.empty() && message[0] == kSessionMark) {
@@ -176,9 +194,13 @@ EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
     if (has("bytes") && has("time")) return SessionSummary;
     return OtherLine;
   }
-  if (has("Password protected session")) return PasswordProtected;
-  if (has("? Password doesn't exist")) return PasswordMissing;
-  if (has("Password error")) return PasswordWrong;
+  // The three password texts hold "Password": most messages are done with
+  // one search for it.
+  if (has("Password")) {
+    if (has("Password protected session")) return PasswordProtected;
+    if (has("? Password doesn't exist")) return PasswordMissing;
+    if (has("Password error")) return PasswordWrong;
+  }
   if (has("Human caller.")) {
     human_caller_active = true;
     return HumanCall;
@@ -192,13 +214,26 @@ EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
 
 void ReadLogLine(LogReader& r, EventKind& kind) {
   if (r.day_set && !r.ended) PassOverLines(r);
-  // The texts are set in place: a Text made and copied costs more than the
-  // rest of a short line's reading.
-  Text& line = r.piece;
-  line.Clear();
-  while (line.size() <= kStampLength && !AtEnd(r)) {
-    ReadPiece(r, line);
+  // The texts are set in place, from the piece while it is lent: a Text made
+  // and copied costs more than the rest of a short line's reading.
+  r.CurrentLine.Clear();
+  bool message = false;
+  int32_t place = -1;
+  while (!message && !AtEnd(r)) {
+    const std::string_view line = ReadPiece(r);
     if (!r.StampSeen) r.StampSeen = HasMailerStamp(line);
+    message = line.size() > kStampLength;
+    r.CurrentLine.Clear();
+    if (!message) {
+      r.CurrentLine.Append(line);  // the short piece the log may end with
+    } else {
+      r.StampHour = StampField(line, 7);
+      r.StampMinute = StampField(line, 10);
+      r.LineDate.Clear();
+      r.LineDate.Append(line.substr(0, 5));
+      place = DatedPlace(line);
+      r.CurrentLine.Append(line.substr(kStampLength));
+    }
     if (AtEnd(r)) {
       WriteDebugLine(ZeroPadLong(r.LineCount, 6) + " ! End of file detected, code: " + WordToText(0));
       continue;
@@ -206,20 +241,12 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
     ConsumeLineEnd(r);
     r.LineCount = AddWrap(r.LineCount, 1);
   }
-  r.CurrentLine.Clear();
-  if (line.size() <= kStampLength) {
-    r.CurrentLine.Append(line);  // the short piece the log ended with, if any
+  if (!message) {
     kind = EndOfLog;
     return;
   }
-  r.StampHour = ReadByteField(line, 7, 2);
-  r.StampMinute = ReadByteField(line, 10, 2);
-  r.LineDate.Clear();
-  r.LineDate.Append(Copy(line, 1, 5));
-  const int32_t place = DatedPlace(line);
   r.LineDated = place >= 0;
   r.LineYear = r.LineDated ? NextDatedLine(r.years, place) : r.years.year;
-  r.CurrentLine.Append(Copy(line, kStampLength + 1, Text::kMax));
   kind = ClassifyMessage(r.CurrentLine, r.HumanCallerActive);
 }
 
