@@ -31,6 +31,7 @@
 
 #include "fields/fields.h"
 #include "log/day_scan_masks.h"
+#include "log/line_texts.h"
 #include "log/line_year.h"
 #include "log/reader.h"
 
@@ -38,6 +39,11 @@ namespace vornex {
 
 namespace {
 
+using line_texts::FlagMarkAt;
+using line_texts::FlagText;
+using line_texts::kStampLength;
+using line_texts::MarkFirst;
+using line_texts::MarkSecond;
 using scan::BitsBelow;
 using scan::BitsUpTo;
 using scan::BlockLooks;
@@ -49,13 +55,8 @@ using scan::kCR;
 using scan::kEndOfFile;
 using scan::kLF;
 using scan::LowestBit;
-using scan::MarkFirst;
-using scan::MarkSecond;
 using scan::NthBit;
 using scan::PortableBlock;
-
-constexpr char kSessionMark = static_cast<char>(254);
-constexpr std::size_t kStampLength = 15;
 
 // The pass over one stretch of bytes.
 struct Window {
@@ -69,13 +70,6 @@ struct Window {
 constexpr std::size_t kLookAhead = 320;
 constexpr std::size_t kWindow = kBlock + kLookAhead;
 static_assert(kWindow == kScanWindow, "the bytes a pass needs beyond a line start");
-
-constexpr std::string_view kHumanCaller = "Human caller.";
-constexpr std::string_view kReturned = "Returned to T-Mail";
-constexpr std::size_t kReturnedMarkAt = 12;  // where its "T-" stands
-
-// The text that can change the terminal-call flag as it stands, and its mark.
-std::string_view FlagText(bool flag) { return flag ? kReturned : kHumanCaller; }
 
 // The log comes from memory far slower than a block is looked at: the bytes
 // this far ahead are asked for while the block is worked on.
@@ -193,16 +187,11 @@ bool LineDatesAnew(const Window& r, LineYears& years, const char* p, std::size_t
   return LineEndFrom(r, p, start, start) > start + kStampLength && DatesAnew(years, p, start);
 }
 
-// The flag after a message that holds the text that can change it: as
-// ClassifyMessage leaves it, which looks for the password texts first and for
-// "Human caller." before "Returned to T-Mail".
+// The flag after a message that holds the text that can change it, as
+// ClassifyMessage leaves it (only such messages come here, so it is seldom).
 bool FlagAfter(std::string_view message, bool flag) {
-  if (message[0] == kSessionMark) return flag;
-  if (message.find("Password") != std::string_view::npos) {
-    ClassifyMessage(message, flag);
-    return flag;
-  }
-  return !flag || message.find(kHumanCaller) != std::string_view::npos;
+  ClassifyMessage(message, flag);
+  return flag;
 }
 
 // A line longer than 255 characters from start: each piece counts, can be
@@ -270,7 +259,7 @@ Outcome HandleBlock(Window& r, Pass& s, uint64_t ends, uint64_t hot) {
     if (p[at] == kEndOfFile) return LeaveAt(r, s, start, before, Outcome::kStopped);
     // The mark of the text that can change the flag, and the text in the
     // message there?
-    const std::size_t mark_at = s.flag ? kReturnedMarkAt : 0;
+    const std::size_t mark_at = FlagMarkAt(s.flag);
     if (p[at] != MarkFirst(s.flag) || p[at + 1] != MarkSecond(s.flag) ||
         at < start + kStampLength + mark_at ||
         std::string_view(p + at - mark_at, FlagText(s.flag).size()) != FlagText(s.flag)) {

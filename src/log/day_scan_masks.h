@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/line_texts.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 #define VORNEX_HAVE_SSE2 1
@@ -41,11 +43,10 @@ constexpr char kLF = 10;
 constexpr char kEndOfFile = 26;
 constexpr std::size_t kBlock = 64;
 
-// The mark of the text that can change the terminal-call flag as it stands:
-// "Hu" of "Human caller." while it is off, "T-" of "Returned to T-Mail" while
-// it is on.
-inline char MarkFirst(bool flag) { return flag ? 'T' : 'H'; }
-inline char MarkSecond(bool flag) { return flag ? '-' : 'u'; }
+// The mark of the text that can change the terminal-call flag as it stands
+// (line_texts.h).
+using line_texts::MarkFirst;
+using line_texts::MarkSecond;
 
 // One block of the log, a bit for each of its 64 bytes.
 struct BlockMasks {

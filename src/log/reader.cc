@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "log/day_scan.h"
+#include "log/line_texts.h"
 #include "trace/debug_log.h"
 
 namespace vornex {
@@ -22,8 +23,7 @@ namespace {
 constexpr char kCR = 13;
 constexpr char kLF = 10;
 constexpr char kEndOfFile = 26;
-constexpr char kSessionMark = static_cast<char>(254);
-constexpr std::size_t kStampLength = 15;
+using line_texts::kStampLength;
 // Below this the buffer is left to the line-at-a-time reading.
 constexpr std::size_t kSmallestBuffer = 4 * kScanWindow;
 
@@ -187,25 +187,26 @@ uint8_t StampField(std::string_view line, std::size_t pos) {
 }  // namespace
 
 EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
+  using namespace line_texts;  // NOLINT: the texts of a line
   auto has = [message](std::string_view s) { return message.find(s) != std::string_view::npos; };
   if (!message.empty() && message[0] == kSessionMark) {
-    if (has("Incoming call:")) return IncomingCall;
-    if (has("Outgoing call:")) return OutgoingCall;
-    if (has("bytes") && has("time")) return SessionSummary;
+    if (has(kIncomingCall)) return IncomingCall;
+    if (has(kOutgoingCall)) return OutgoingCall;
+    if (has(kSummaryBytes) && has(kSummaryTime)) return SessionSummary;
     return OtherLine;
   }
-  // The three password texts hold "Password": most messages are done with
-  // one search for it.
-  if (has("Password")) {
-    if (has("Password protected session")) return PasswordProtected;
-    if (has("? Password doesn't exist")) return PasswordMissing;
-    if (has("Password error")) return PasswordWrong;
+  // The password texts hold kPassword: most messages are done with one
+  // search for it.
+  if (has(kPassword)) {
+    if (has(kPasswordProtected)) return PasswordProtected;
+    if (has(kPasswordMissing)) return PasswordMissing;
+    if (has(kPasswordWrong)) return PasswordWrong;
   }
-  if (has("Human caller.")) {
+  if (has(kHumanCaller)) {
     human_caller_active = true;
     return HumanCall;
   }
-  if (human_caller_active && has("Returned to T-Mail")) {
+  if (human_caller_active && has(kReturned)) {
     human_caller_active = false;
     return HumanCallEnd;
   }
@@ -230,7 +231,7 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
       r.StampHour = StampField(line, 7);
       r.StampMinute = StampField(line, 10);
       r.LineDate.Clear();
-      r.LineDate.Append(line.substr(0, 5));
+      r.LineDate.Append(line.substr(0, line_texts::kDateLength));
       place = DatedPlace(line);
       r.CurrentLine.Append(line.substr(kStampLength));
     }
@@ -242,9 +243,11 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
     r.LineCount = AddWrap(r.LineCount, 1);
   }
   if (!message) {
+    r.OfTargetDay = false;
     kind = EndOfLog;
     return;
   }
+  r.OfTargetDay = r.day_set && IsTargetDate(r.day_scan, r.LineDate.data());
   r.LineDated = place >= 0;
   r.LineYear = r.LineDated ? NextDatedLine(r.years, place) : r.years.year;
   kind = ClassifyMessage(r.CurrentLine, r.HumanCallerActive);

@@ -57,6 +57,8 @@ struct LogReader {
   // dated line); of an undated line, the year of the last dated one.
   bool LineDated = false;
   int32_t LineYear = 0;
+  // The line is of a target day (SetTargetDay): the one place that says so.
+  bool OfTargetDay = false;
   LineYears years;  // of the lines consumed so far, the passed over ones too
   // Some line (or piece) so far has the mailer's stamp, dd/mm hh:mm:ss.
   bool StampSeen = false;
@@ -80,6 +82,21 @@ struct LogReader {
   bool day_set = false;
   DayScan day_scan;  // its path is the fastest this processor has
 };
+
+// What the session builder reads of a line: the reader's last one as a plain
+// record, its message lent from the reader until the next call.
+struct LineRecord {
+  std::string_view message;
+  uint8_t hour = 0;  // of the stamp
+  uint8_t minute = 0;
+  int32_t count = 0;  // LineCount after the line
+  bool dated = false;
+  int32_t year = 0;
+};
+
+inline LineRecord LineOf(const LogReader& r) {
+  return LineRecord{r.CurrentLine.view(), r.StampHour, r.StampMinute, r.LineCount, r.LineDated, r.LineYear};
+}
 
 void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = kReadBytes);
 

@@ -72,7 +72,8 @@ Trace FastRun(const std::string& log, const std::vector<std::string>& days, int3
   do {
     ReadLogLine(reader, kind);
     ++run.calls;
-    if (kind != EndOfLog && std::find(days.begin(), days.end(), reader.LineDate.view()) != days.end()) {
+    // The reader says which lines are the days' (as the driver asks it).
+    if (reader.OfTargetDay) {
       run.seen.push_back({Seen::kDayLine, reader.LineCount, kind, std::string(reader.LineDate.view()),
                           std::string(reader.CurrentLine.view()), reader.StampHour, reader.StampMinute,
                           reader.LineDated, reader.LineYear});

@@ -247,7 +247,7 @@ void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions
   EventKind kind = EndOfLog;
   do {
     ReadLogLine(reader, kind);
-    if (kind != EndOfLog && reader.LineDate == target_date) BuildSession(builder, sessions, reader, kind);
+    if (reader.OfTargetDay) BuildSession(builder, sessions, LineOf(reader), kind);
     if (ShowsLineCount(reader.LineCount)) ShowProgress(nullptr, reader.LineCount);
   } while (kind != EndOfLog);
   line_count = reader.LineCount;

@@ -149,7 +149,7 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
       last_key = key;
     }
     const SessionNode* tail = last_day->list.SessionTail;
-    BuildSession(last_day->builder, last_day->list, reader, kind);
+    BuildSession(last_day->builder, last_day->list, LineOf(reader), kind);
     CountEvent(*last_day, kind, last_day->list.SessionTail != tail);
   }
   const LineYears& years = reader.years;
