@@ -213,7 +213,20 @@ EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
   return OtherLine;
 }
 
+namespace {
+
+// The count after a call, where it is shown: the one place the reader shows
+// progress besides the day scan's counts of the lines it passes over.
+void ShowLineCount(LogReader& r) {
+  const ProgressSink& sink = r.day_scan.progress;
+  if (sink.Show != nullptr && ShowsLineCount(r.LineCount)) sink.Show(sink.context, r.LineCount);
+}
+
+}  // namespace
+
 void ReadLogLine(LogReader& r, EventKind& kind) {
+  if (r.count_due) ShowLineCount(r);
+  r.count_due = false;
   if (r.day_set && !r.ended) PassOverLines(r);
   // The texts are set in place, from the piece while it is lent: a Text made
   // and copied costs more than the rest of a short line's reading.
@@ -245,8 +258,12 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
   if (!message) {
     r.OfTargetDay = false;
     kind = EndOfLog;
+    // Nothing follows the end: its count goes out now, once.
+    if (!r.end_shown) ShowLineCount(r);
+    r.end_shown = true;
     return;
   }
+  r.count_due = true;
   r.OfTargetDay = r.day_set && IsTargetDate(r.day_scan, r.LineDate.data());
   r.LineDated = place >= 0;
   r.LineYear = r.LineDated ? NextDatedLine(r.years, place) : r.years.year;

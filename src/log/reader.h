@@ -74,8 +74,12 @@ struct LogReader {
   std::size_t capacity = 0;  // the bytes a read asks for
   std::size_t next = 0;      // first unread byte
   std::size_t end = 0;       // one past the last byte in hand
-  bool drained = false;      // the source has nothing more
-  bool ended = false;        // a code 26 was met: nothing after it is read
+  // The count after the last call is to be shown (at the start of the next,
+  // so after the caller has done with the line); the end's count was shown.
+  bool count_due = false;
+  bool end_shown = false;
+  bool drained = false;  // the source has nothing more
+  bool ended = false;    // a code 26 was met: nothing after it is read
 
   // The day whose lines go on to the session builder (SetTargetDay), and how
   // the lines of other days are passed over.
@@ -118,11 +122,13 @@ bool SetTargetDays(LogReader& reader, const std::string_view* dates, std::size_t
 // a target day, as far as nothing but the count, the terminal-call flag and
 // the years change for them: they still count, still drive the flag and the
 // years of the dated lines, and wherever LineCount stands on a count that is
-// shown (ShowsLineCount) after a line with a message, where the caller would
-// show it after a call, the progress sink is given that count. Every line of
-// a target day is still returned, classified as always; so is the end of
-// the log, and now and then a line of another day. Until a line with the
-// mailer's stamp has come, every line is read one at a time.
+// shown (ShowsLineCount) after a line with a message, the progress sink is
+// given that count, as it is when a call leaves the count on one (at the
+// start of the next call, so after the caller's work on the line; at the
+// end of the log at once). Every line of a target day is still returned,
+// classified as always; so is the end of the log, and now and then a line of
+// another day. Until a line with the mailer's stamp has come, every line is
+// read one at a time.
 void ReadLogLine(LogReader& reader, EventKind& kind);
 
 // The line begins with the mailer's stamp: digits at 1-2, 4-5, 7-8, 10-11

@@ -78,7 +78,6 @@ Trace FastRun(const std::string& log, const std::vector<std::string>& days, int3
                           std::string(reader.CurrentLine.view()), reader.StampHour, reader.StampMinute,
                           reader.LineDated, reader.LineYear});
     }
-    if (ShowsLineCount(reader.LineCount)) run.seen.push_back(Progress(reader.LineCount));
   } while (kind != EndOfLog && run.calls < 10000000);
   ReadLogLine(reader, kind);
   EXPECT_EQ(kind, EndOfLog) << "the end stays";

@@ -248,7 +248,6 @@ void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions
   do {
     ReadLogLine(reader, kind);
     if (reader.OfTargetDay) BuildSession(builder, sessions, LineOf(reader), kind);
-    if (ShowsLineCount(reader.LineCount)) ShowProgress(nullptr, reader.LineCount);
   } while (kind != EndOfLog);
   line_count = reader.LineCount;
   stamp_seen = reader.StampSeen;
