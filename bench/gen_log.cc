@@ -1,6 +1,6 @@
 // Writes a synthetic mailer log for the benchmarks.
 //
-//   vornex_gen_log OUTPUT SIZE_BYTES [SEED]
+//   vornex_gen_log OUTPUT SIZE_BYTES [SEED [busy]]
 //
 // SIZE may end in K, M or G (powers of 1024). The log covers many days from
 // 01/01 on, stepping through a calendar of 365 days that wraps at 31/12, and
@@ -11,7 +11,12 @@
 // than 255 characters. Lines end with CR LF and average about 50 bytes. The
 // file is at most SIZE bytes and ends at a line end.
 //
-// The output depends only on SIZE and SEED (default 1): the generator uses its
+// busy makes the log of a node with many links, shaped as one measured on a
+// node: at 1 GiB about 22.8 million lines (47 bytes a line), the middle day
+// about 69,000 lines, 5,700 sessions and 1,800 links; the figures of the log
+// go to standard error.
+//
+// The output depends only on SIZE, SEED (default 1) and the shape: the generator uses its
 // own integer PRNG and no floating point. On success the program prints one
 // line, a day dd/mm of the log that has mail sessions, for use with -T.
 //
@@ -50,16 +55,17 @@ bool ParseSize(const char* text, uint64_t& size) {
 int main(int argc, char** argv) {
   uint64_t size = 0;
   uint64_t seed = 1;
-  bool ok = argc == 3 || argc == 4;
+  bool busy = argc == 5 && std::strcmp(argv[4], "busy") == 0;
+  bool ok = argc == 3 || argc == 4 || busy;
   if (ok) ok = ParseSize(argv[2], size);
-  if (ok && argc == 4) {
+  if (ok && argc >= 4) {
     char* end = nullptr;
     errno = 0;
     seed = std::strtoull(argv[3], &end, 10);
     ok = end != argv[3] && *end == '\0' && errno == 0 && argv[3][0] != '-';
   }
   if (!ok) {
-    std::fprintf(stderr, "usage: %s OUTPUT SIZE_BYTES[K|M|G] [SEED]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT SIZE_BYTES[K|M|G] [SEED [busy]]\n", argv[0]);
     return 2;
   }
   if (size < 4096) {
@@ -71,7 +77,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot create %s: %s\n", argv[0], argv[1], std::strerror(errno));
     return 1;
   }
-  gen_log::Generator gen(out, size, seed);
+  gen_log::Generator gen(out, size, seed, busy);
   bool written = gen.Run();
   if (std::fclose(out) != 0) written = false;
   if (!written) {
@@ -81,6 +87,13 @@ int main(int argc, char** argv) {
   if (gen.SummariesOnMiddleDay() == 0) {
     std::fprintf(stderr, "%s: no mail session on the middle day\n", argv[0]);
     return 1;
+  }
+  if (busy) {
+    std::fprintf(stderr, "%llu lines; day %s: %llu lines, %llu sessions, %llu links\n",
+                 static_cast<unsigned long long>(gen.Lines()), gen.DateText(gen.MiddleDay()).c_str(),
+                 static_cast<unsigned long long>(gen.LinesOnMiddleDay()),
+                 static_cast<unsigned long long>(gen.SummariesOnMiddleDay()),
+                 static_cast<unsigned long long>(gen.LinksOnMiddleDay()));
   }
   std::printf("%s\n", gen.DateText(gen.MiddleDay()).c_str());
   return 0;

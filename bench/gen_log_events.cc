@@ -8,6 +8,16 @@
 namespace gen_log {
 
 void Generator::Event() {
+  if (busy_ && day_ == MiddleDay()) {
+    // The busy day: one session after another, each a few lines shorter.
+    const Link& l = PickLink();
+    Session(l, rng_.Percent(55), rng_.OneIn(30));
+    return;
+  }
+  if (busy_) {
+    // The other days of the busy log: more of the short lines between calls.
+    for (uint32_t n = rng_.Below(4) + (rng_.Percent(20) ? 1 : 0); n > 0; --n) Line(rng_.Percent(70) ? "RING" : "NO CARRIER");
+  }
   if (force_session_) {
     force_session_ = false;
     const Link& l = PickLink();
@@ -229,7 +239,10 @@ void Generator::Session(const Link& l, bool incoming, bool aborted) {
   Put(", time ");
   PutDuration(seconds, true);
   End();
-  if (day_ == MiddleDay() && !done_) ++middle_summaries_;
+  if (day_ == MiddleDay() && !done_) {
+    ++middle_summaries_;
+    middle_links_[picked_] = true;
+  }
 
   if (received != 0 && rng_.Percent(25)) {
     Line("! Running ..\\bin\\toss.bat");

@@ -8,8 +8,8 @@
 
 namespace gen_log {
 
-Generator::Generator(std::FILE* out, uint64_t limit, uint64_t seed)
-    : out_(out), limit_(limit), rng_(seed), buf_(kBufferBytes) {
+Generator::Generator(std::FILE* out, uint64_t limit, uint64_t seed, bool busy)
+    : out_(out), limit_(limit), rng_(seed), buf_(kBufferBytes), busy_(busy) {
   PlanDays();
   MakeLinks();
 }
@@ -33,6 +33,13 @@ void Generator::PlanDays() {
   for (uint64_t d = 0; d < days_; ++d) {
     weight[d] = (d % 7 >= 5 ? 7u : 10u) + rng_.Below(4);
     total += weight[d];
+  }
+  // The busy log's middle day: a day of 5,700 sessions in 69,000 lines in a
+  // log of 1 GiB, the same share of a log of another size.
+  if (busy_ && days_ > 2) {
+    total -= weight[days_ / 2];
+    weight[days_ / 2] = total * kBusyDayShare / (1000000 - kBusyDayShare);
+    total += weight[days_ / 2];
   }
   day_end_.resize(days_);
   uint64_t sum = 0;
@@ -140,6 +147,8 @@ void Generator::End() {
     return;
   }
   written_ += n;
+  ++lines_;
+  if (day_ == MiddleDay()) ++middle_lines_;
 }
 
 void Generator::Line(const char* text) {
@@ -151,7 +160,8 @@ void Generator::Line(const char* text) {
 // ---- links --------------------------------------------------------------
 
 void Generator::MakeLinks() {
-  links_.resize(300);
+  links_.resize(busy_ ? kBusyLinks : 300);
+  middle_links_.assign(links_.size(), false);
   for (Link& l : links_) {
     uint32_t zone = rng_.Percent(90) ? 2u : rng_.Percent(70) ? 1u : rng_.Range(3, 6);
     uint32_t net = zone == 2 ? kNets[rng_.Below(Count(kNets))] : rng_.Range(100, 399);
@@ -183,8 +193,20 @@ void Generator::MakeLinks() {
 }
 
 const Link& Generator::PickLink() {
-  uint32_t r = rng_.Below(static_cast<uint32_t>(links_.size()) + 1);
-  return links_[rng_.Below(r + 1) % links_.size()];
+  const auto n = static_cast<uint32_t>(links_.size());
+  if (busy_ && day_ == MiddleDay()) {
+    picked_ = rng_.Below(n);  // the busy day reaches most links
+  } else {
+    uint32_t r = rng_.Below(n + 1);
+    picked_ = rng_.Below(r + 1) % n;
+  }
+  return links_[picked_];
+}
+
+uint64_t Generator::LinksOnMiddleDay() const {
+  uint64_t n = 0;
+  for (bool seen : middle_links_) n += seen ? 1 : 0;
+  return n;
 }
 
 }  // namespace gen_log

@@ -20,7 +20,9 @@ namespace gen_log {
 
 class Generator {
  public:
-  Generator(std::FILE* out, uint64_t limit, uint64_t seed);
+  // busy: the log of a node with many links, shaped as operators measured
+  // one (see gen_log.cc); else the plain log.
+  Generator(std::FILE* out, uint64_t limit, uint64_t seed, bool busy = false);
 
   // Writes the whole log; false when the output could not be written.
   bool Run();
@@ -28,6 +30,10 @@ class Generator {
   const std::string& DateText(uint64_t day) const { return dates_[day]; }
   uint64_t MiddleDay() const { return days_ / 2; }
   uint64_t SummariesOnMiddleDay() const { return middle_summaries_; }
+  uint64_t LinesOnMiddleDay() const { return middle_lines_; }
+  uint64_t Lines() const { return lines_; }
+  // The links with a session on the middle day.
+  uint64_t LinksOnMiddleDay() const;
 
  private:
   // ---- days -------------------------------------------------------------
@@ -61,6 +67,7 @@ class Generator {
   void MakeLinks();
   // Some links call far more often than others.
   const Link& PickLink();
+  uint32_t picked_ = 0;  // the link PickLink gave last
 
   // ---- events -----------------------------------------------------------
   void Event();
@@ -104,6 +111,10 @@ class Generator {
   uint32_t last_clock_ = 0;
   bool force_session_ = false;
   uint64_t middle_summaries_ = 0;
+  uint64_t middle_lines_ = 0;
+  uint64_t lines_ = 0;
+  bool busy_ = false;
+  std::vector<bool> middle_links_;  // by link, a session on the middle day
 
   std::vector<Link> links_;
 };

@@ -40,7 +40,11 @@ inline constexpr uint32_t kSecondsPerDay = 86400;
 // the day is spread over the lines by their bytes.
 inline constexpr uint32_t kTerminalAllowance = 30000;
 inline constexpr size_t kBufferBytes = size_t{16} << 20;
-inline constexpr size_t kLineReserve = 4096;     // more than the longest line
+inline constexpr size_t kLineReserve = 4096;
+// The busy log: its links, and its middle day's share of the log's bytes in
+// millionths.
+inline constexpr uint32_t kBusyLinks = 1900;
+inline constexpr uint64_t kBusyDayShare = 3770;     // more than the longest line
 
 inline constexpr const char* kMailers[] = {
     "Kestrel/2.60/DOS", "Kestrel/2.50/DOS", "Quill/1.12/DOS",  "Quill/1.10/DOS",

@@ -68,7 +68,8 @@ Seen ReadAll(const ScanPath* path, bool record) {
                    std::to_string(reader.StampHour) + ":" + std::to_string(reader.StampMinute) + " " +
                    std::string(reader.CurrentLine.view()) + "\n";
     }
-    if (record && ShowsLineCount(reader.LineCount)) Shown(&seen, reader.LineCount);
+    // With a target day set the reader shows the counts itself.
+    if (record && path == nullptr && ShowsLineCount(reader.LineCount)) Shown(&seen, reader.LineCount);
   } while (kind != EndOfLog);
   if (record) seen.text += "end " + std::to_string(reader.LineCount) + "\n";
   seen.bytes = lseek(fd, 0, SEEK_CUR);

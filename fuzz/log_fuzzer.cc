@@ -18,11 +18,11 @@
 #include "fuzz/check.h"
 #include "fuzz/run.h"
 #include "log/reader.h"
-#include "platform/run.h"
-#include "trace/debug_log.h"
 #include "main/driver.h"
 #include "platform/heap.h"
 #include "platform/memory_os.h"
+#include "platform/run.h"
+#include "trace/debug_log.h"
 
 namespace vornex::fuzz {
 namespace {
@@ -83,7 +83,8 @@ ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, s
                             std::to_string(reader.LineYear) + (reader.LineDated ? " dated " : " ") +
                             std::string(reader.CurrentLine.view()));
     }
-    if (ShowsLineCount(reader.LineCount)) trace.shown.push_back(reader.LineCount);
+    // With a target day set the reader shows the counts itself.
+    if (path == nullptr && ShowsLineCount(reader.LineCount)) trace.shown.push_back(reader.LineCount);
   } while (kind != EndOfLog);
   trace.total = reader.LineCount;
   trace.human_caller_active = reader.HumanCallerActive;

@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryLog memory{log};
   Summary summary;
   summary.log_name = "T-MAIL.LOG";
-  BuildSummary(LogSource{ReadMemory, &memory, nullptr}, period, today, summary);
+  BuildSummary(LogSource{ReadMemory, &memory}, period, today, summary);
   CheckSummary(summary, period);
   CheckLines(SummaryText(summary), "text");
   for (CsvTable table : {CsvTable::kDays, CsvTable::kLinks, CsvTable::kSessions}) {

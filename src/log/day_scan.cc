@@ -3,10 +3,8 @@
 // A pass looks at 64 bytes at a time and makes two bit masks of them (the
 // ways of making them, one for each instruction set, are in
 // day_scan_masks.h): the line ends (the last byte of each: a LF, or a CR
-// without a LF after it) and the places worth a look: a code 26, the mark of
-// the one terminal-call text that can change the flag as it stands ("Hu" of
-// "Human caller." or "T-" of "Returned to T-Mail"), and a line end after
-// which the first, second, fourth or fifth character differs from the date
+// without a LF after it) and the places worth a look: a code 26, and a line
+// end after which the first, second, fourth or fifth character differs from the date
 // text that goes by quietly. That text is the last dated line's: the lines of
 // a day mostly begin with the same five characters, and a line of the target
 // day, of another date, is then a place too. Only while the last dated line
@@ -16,13 +14,18 @@
 // whose masks look for the new date text. A block with no such place and no
 // long line is done with a popcount of its line ends, and the count shown
 // when it passes a multiple of 25. The rest (HandleBlock) goes through the
-// block's places in the order of the log: a terminal-call text is checked
-// with memcmp and its line classified as ReadLogLine would; a line of the
-// target day and a code 26 stop the pass before their line, for the
-// line-at-a-time reading; a line of more than 255 characters is taken piece
-// by piece, each piece dated on its own. The bytes hold a window of at least
-// kLookAhead beyond the block, so that a line begun in it can be seen to its
-// end.
+// block's places in the order of the log: a line of the target day and a
+// code 26 stop the pass before their line, for the line-at-a-time reading; a
+// line of more than 255 characters is taken piece by piece, each piece dated
+// on its own. The bytes hold a window of at least kLookAhead beyond the
+// block, so that a line begun in it can be seen to its end.
+//
+// The terminal-call flag is not followed through the pass: only its value
+// where the pass leaves off can be seen, and that is the one the last piece
+// holding "Human caller." or "Returned to T-Mail" that ClassifyMessage acts
+// on left, found by a search backwards from there (FlagAfterLines). Most
+// stretches have such a piece near their end; the masks look for two fewer
+// kinds of byte, a tenth of a run.
 #include "log/day_scan.h"
 
 #include <algorithm>
@@ -31,6 +34,7 @@
 
 #include "fields/fields.h"
 #include "log/day_scan_masks.h"
+#include "log/line_texts.h"
 #include "log/line_year.h"
 #include "log/reader.h"
 
@@ -38,6 +42,9 @@ namespace vornex {
 
 namespace {
 
+using line_texts::kHumanCaller;
+using line_texts::kReturned;
+using line_texts::kStampLength;
 using scan::BitsBelow;
 using scan::BitsUpTo;
 using scan::BlockLooks;
@@ -49,13 +56,8 @@ using scan::kCR;
 using scan::kEndOfFile;
 using scan::kLF;
 using scan::LowestBit;
-using scan::MarkFirst;
-using scan::MarkSecond;
 using scan::NthBit;
 using scan::PortableBlock;
-
-constexpr char kSessionMark = static_cast<char>(254);
-constexpr std::size_t kStampLength = 15;
 
 // The pass over one stretch of bytes.
 struct Window {
@@ -69,13 +71,6 @@ struct Window {
 constexpr std::size_t kLookAhead = 320;
 constexpr std::size_t kWindow = kBlock + kLookAhead;
 static_assert(kWindow == kScanWindow, "the bytes a pass needs beyond a line start");
-
-constexpr std::string_view kHumanCaller = "Human caller.";
-constexpr std::string_view kReturned = "Returned to T-Mail";
-constexpr std::size_t kReturnedMarkAt = 12;  // where its "T-" stands
-
-// The text that can change the terminal-call flag as it stands, and its mark.
-std::string_view FlagText(bool flag) { return flag ? kReturned : kHumanCaller; }
 
 // The log comes from memory far slower than a block is looked at: the bytes
 // this far ahead are asked for while the block is worked on.
@@ -141,10 +136,9 @@ void ShowCount(const Window& r, uint32_t count) {
   if (r.scan.progress.Show != nullptr) r.scan.progress.Show(r.scan.progress.context, Wrap(count));
 }
 
-// The line from start is one of the target day (of more than 15 characters).
+// The line from start is one of a target day (of more than 15 characters).
 bool IsDayLine(const Window& r, const char* p, std::size_t start) {
-  return r.scan.day_possible && std::memcmp(p + start, r.scan.day, sizeof r.scan.day) == 0 &&
-         LineEndFrom(r, p, start, start) > start + kStampLength;
+  return IsTargetDate(r.scan, p + start) && LineEndFrom(r, p, start, start) > start + kStampLength;
 }
 
 // The date text of the last dated line; before the first, one that no line
@@ -163,13 +157,17 @@ void LastDateText(const LineYears& years, char (&text)[5]) {
 }
 
 // The date text whose lines go by: the last dated line's (before the first,
-// one no line begins with), unless it is the target day's, whose lines the
-// pass must stop at; then none goes by.
+// one no line begins with), unless a target day's has its 1st, 2nd, 4th and
+// 5th characters (the masks compare no others), whose lines the pass must
+// stop at; then none goes by.
 void QuietDateText(const DayScan& scan, const LineYears& years, char (&text)[5]) {
   LastDateText(years, text);
-  if (scan.day_possible && text[0] == scan.day[0] && text[1] == scan.day[1] && text[3] == scan.day[3] &&
-      text[4] == scan.day[4]) {
-    std::memset(text, kLF, sizeof text);
+  for (std::size_t i = 0; i < scan.day_count; ++i) {
+    const char* day = scan.days[i];
+    if (text[0] == day[0] && text[1] == day[1] && text[3] == day[3] && text[4] == day[4]) {
+      std::memset(text, kLF, sizeof text);
+      return;
+    }
   }
 }
 
@@ -190,16 +188,119 @@ bool LineDatesAnew(const Window& r, LineYears& years, const char* p, std::size_t
   return LineEndFrom(r, p, start, start) > start + kStampLength && DatesAnew(years, p, start);
 }
 
-// The flag after a message that holds the text that can change it: as
-// ClassifyMessage leaves it, which looks for the password texts first and for
-// "Human caller." before "Returned to T-Mail".
-bool FlagAfter(std::string_view message, bool flag) {
-  if (message[0] == kSessionMark) return flag;
-  if (message.find("Password") != std::string_view::npos) {
-    ClassifyMessage(message, flag);
-    return flag;
+// The byte at i begins text, which ends by `end`.
+bool TextAt(const char* p, std::size_t i, std::size_t end, std::string_view text) {
+  return i + text.size() <= end && std::memcmp(p + i, text.data(), text.size()) == 0;
+}
+
+#if VORNEX_HAVE_AVX2
+// LastFlagText's look at 32 places at a time from i down, to fewer than 32
+// above from: true with the text's place in i when one is found, else false
+// with i where it stopped.
+template <class TextAt>
+VORNEX_AVX2_CODE bool LastFlagPairsAvx2(const char* p, std::size_t from, std::size_t& i,
+                                        const TextAt& text_at) {
+  const __m256i h = _mm256_set1_epi8(kHumanCaller[0]), u = _mm256_set1_epi8(kHumanCaller[1]);
+  const __m256i r = _mm256_set1_epi8(kReturned[0]), e = _mm256_set1_epi8(kReturned[1]);
+  for (; i >= from + 32; i -= 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i - 32));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i - 31));
+    const __m256i pairs = _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi8(x, h), _mm256_cmpeq_epi8(y, u)),
+                                          _mm256_and_si256(_mm256_cmpeq_epi8(x, r), _mm256_cmpeq_epi8(y, e)));
+    for (auto m = static_cast<uint32_t>(_mm256_movemask_epi8(pairs)); m != 0;) {
+      const unsigned bit = HighestBit(m);
+      if (text_at(i - 32 + bit)) {
+        i = i - 32 + bit;
+        return true;
+      }
+      m &= ~(uint32_t{1} << bit);
+    }
   }
-  return !flag || message.find(kHumanCaller) != std::string_view::npos;
+  return false;
+}
+#endif
+
+// Where the last "Human caller." or "Returned to T-Mail" in p[from, limit)
+// begins (limit when there is none), each ending by `end` (< size, the
+// bytes'): found by their first two characters, "Hu" and "Re", which stand
+// where they begin, so that going backwards meets the texts in the order of
+// their starts; sixteen places at a time with SSE2 when `vector` is set,
+// else eight in a 64-bit word.
+std::size_t LastFlagText(const char* p, std::size_t from, std::size_t limit, std::size_t end, bool vector,
+                         bool avx2) {
+  auto text_at = [&](std::size_t at) {
+    return TextAt(p, at, end, kHumanCaller) || TextAt(p, at, end, kReturned);
+  };
+  std::size_t i = limit;
+#if VORNEX_HAVE_AVX2
+  if (avx2 && LastFlagPairsAvx2(p, from, i, text_at)) return i;
+#else
+  static_cast<void>(avx2);
+#endif
+#if VORNEX_HAVE_SSE2
+  if (vector) {
+    const __m128i h = _mm_set1_epi8(kHumanCaller[0]), u = _mm_set1_epi8(kHumanCaller[1]);
+    const __m128i r = _mm_set1_epi8(kReturned[0]), e = _mm_set1_epi8(kReturned[1]);
+    for (; i >= from + 16; i -= 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 16));
+      const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 15));
+      const __m128i pairs = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(x, h), _mm_cmpeq_epi8(y, u)),
+                                         _mm_and_si128(_mm_cmpeq_epi8(x, r), _mm_cmpeq_epi8(y, e)));
+      for (auto m = static_cast<unsigned>(_mm_movemask_epi8(pairs)); m != 0;) {
+        const unsigned bit = HighestBit(m);
+        if (text_at(i - 16 + bit)) return i - 16 + bit;
+        m &= ~(1u << bit);
+      }
+    }
+  }
+#else
+  static_cast<void>(vector);
+#endif
+  using scan::PortableBlock;
+  for (; i >= from + 8; i -= 8) {
+    const uint64_t x = PortableBlock::Word(p + i - 8), y = PortableBlock::Word(p + i - 7);
+    const uint64_t pairs = (PortableBlock::Equal(x, PortableBlock::Repeated(kHumanCaller[0])) &
+                            PortableBlock::Equal(y, PortableBlock::Repeated(kHumanCaller[1]))) |
+                           (PortableBlock::Equal(x, PortableBlock::Repeated(kReturned[0])) &
+                            PortableBlock::Equal(y, PortableBlock::Repeated(kReturned[1])));
+    for (uint64_t m = pairs; m != 0;) {
+      const unsigned byte = HighestBit(m) / 8;
+      if (text_at(i - 8 + byte)) return i - 8 + byte;
+      m &= ~(uint64_t{0xFF} << (8 * byte));
+    }
+  }
+  while (i > from) {
+    --i;
+    if (text_at(i)) return i;
+  }
+  return limit;
+}
+
+// The terminal-call flag after the lines (and pieces) of p[from, to), both
+// line starts with no code 26 between, from `flag` before them. The flag is
+// as the last piece that ClassifyMessage, with the flag on, reads as a
+// terminal call's start (on) or end (off: with the flag off that text leaves
+// it off) leaves it; a piece with the session mark or a password text does
+// not decide. So the pieces holding either text are looked at backwards from
+// `to`, each as a whole (the line's 255 characters it falls in).
+bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, bool vector, bool avx2) {
+  for (std::size_t limit = to;;) {
+    const std::size_t at = LastFlagText(p, from, limit, to, vector, avx2);
+    if (at == limit) return flag;
+    std::size_t line = at;
+    while (line > from && p[line - 1] != kCR && p[line - 1] != kLF) --line;
+    const std::size_t piece = line + (at - line) / Text::kMax * Text::kMax;
+    std::size_t end = piece;
+    while (end < piece + Text::kMax && end < to && p[end] != kCR && p[end] != kLF) ++end;
+    if (end - piece > kStampLength) {
+      bool on = true;
+      const std::string_view message(p + piece + kStampLength, end - piece - kStampLength);
+      const EventKind kind = ClassifyMessage(message, on);
+      if (kind == HumanCall) return true;
+      if (kind == HumanCallEnd) return false;
+    }
+    limit = piece;  // the piece does not decide: one before it may
+  }
 }
 
 // A line longer than 255 characters from start: each piece counts, can be
@@ -215,8 +316,6 @@ Outcome PassLongLine(Window& r, Pass s, std::size_t start, uint32_t count) {
     if (length > kStampLength) {
       if (IsDayLine(r, p, piece)) return LeaveAt(r, s, piece, count, Outcome::kStopped);
       DatesAnew(s.years, p, piece);
-      std::string_view message(p + piece + kStampLength, length - kStampLength);
-      if (message.find(FlagText(s.flag)) != std::string_view::npos) s.flag = FlagAfter(message, s.flag);
       if (LinesToShowing(count) == 1) ShowCount(r, count + 1);
     }
     ++count;
@@ -264,35 +363,8 @@ Outcome HandleBlock(Window& r, Pass& s, uint64_t ends, uint64_t hot) {
       if (!LineDatesAnew(r, s.years, p, at + 1)) continue;
       return LeaveAt(r, s, at + 1, through, Outcome::kRestart);
     }
-    if (p[at] == kEndOfFile) return LeaveAt(r, s, start, before, Outcome::kStopped);
-    // The mark of the text that can change the flag, and the text in the
-    // message there?
-    const std::size_t mark_at = s.flag ? kReturnedMarkAt : 0;
-    if (p[at] != MarkFirst(s.flag) || p[at + 1] != MarkSecond(s.flag) ||
-        at < start + kStampLength + mark_at ||
-        std::string_view(p + at - mark_at, FlagText(s.flag).size()) != FlagText(s.flag)) {
-      continue;
-    }
-    // The line end: from the block's line ends when nothing else of note
-    // comes between, else looked for.
-    const uint64_t later_ends = ends & ~BitsUpTo(hot_bit);
-    std::size_t end;
-    if (later_ends != 0 && (hot & BitsBelow(LowestBit(later_ends))) == 0) {
-      end = b + LowestBit(later_ends);
-      if (p[end] == kLF && p[end - 1] == kCR) --end;
-    } else {
-      end = LineEndFrom(r, p, at, start);
-    }
-    if (p[end] == kEndOfFile) return LeaveAt(r, s, start, before, Outcome::kStopped);
-    if (end - start > Text::kMax) return PassLongLine(r, s, start, before);
-    const bool was = s.flag;
-    s.flag = FlagAfter(std::string_view(p + start + kStampLength, end - start - kStampLength), s.flag);
-    if (s.flag == was) continue;
-    // The marks of the rest of the block are those of the other text: a new
-    // pass from the next line, which has this one counted (and shown).
-    if (LinesToShowing(before) == 1) ShowCount(r, before + 1);
-    const std::size_t next = end + 1 + (p[end] == kCR && p[end + 1] == kLF ? 1 : 0);
-    return LeaveAt(r, s, next, before + 1, Outcome::kRestart);
+    // Else a code 26.
+    return LeaveAt(r, s, start, before, Outcome::kStopped);
   }
   const unsigned left = CountBits(pending);
   s.count = count + left;
@@ -317,7 +389,7 @@ VORNEX_ALWAYS_INLINE Outcome PassBlocks(Window& r, Pass& s, std::size_t last_blo
     LineDatesAnew(r, s.years, p, s.b);
     char quiet[5];
     QuietDateText(r.scan, s.years, quiet);
-    const Block block(BlockLooks{s.flag, quiet});
+    const Block block(BlockLooks{quiet});
     std::size_t b = s.b;
     std::size_t line_begin = s.b;            // the open line's start, when the block before had no line end
     uint64_t prev_ends = uint64_t{1} << 63;  // the line ends of the block before; at first as if after one
@@ -407,6 +479,30 @@ VORNEX_AVX2_CODE Outcome PassAvx2(Window& r, Pass& s, std::size_t last) {
 
 }  // namespace
 
+bool AddTargetDay(DayScan& scan, std::string_view date) {
+  if (scan.day_count == kMaxTargetDays) return false;
+  if (date.size() != sizeof scan.days[0]) return true;
+  std::memcpy(scan.days[scan.day_count++], date.data(), date.size());
+  const int32_t place = DatedPlace(date);
+  if (place >= 0) scan.dated_day[place] = true;
+  if (place < 0) scan.undated_day = true;
+  return true;
+}
+
+bool IsTargetDate(const DayScan& scan, const char* text) {
+  const int32_t place = DatedPlace(std::string_view(text, 5));
+  if (place >= 0) return scan.dated_day[place];
+  if (!scan.undated_day) return false;
+  for (std::size_t i = 0; i < scan.day_count; ++i) {
+    if (std::memcmp(text, scan.days[i], sizeof scan.days[i]) == 0) return true;
+  }
+  return false;
+}
+
+std::size_t FindLineEnd(ScanPath path, const char* from, std::size_t n) {
+  return scan::FirstLineEnd(from, 0, n, path != ScanPath::kPortable);
+}
+
 ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size, ScanPlace& place) {
   if (size < kWindow || size - kWindow < place.at) return ScanStop::kNearEnd;
   Window r{scan, size, place};
@@ -418,6 +514,7 @@ ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size,
   s.flag = place.human_caller_active;
   s.years = place.years;
   const std::size_t last_block = size - kWindow;
+  const std::size_t from = place.at;
   Outcome o;
   switch (scan.path) {
 #if VORNEX_HAVE_AVX2
@@ -434,6 +531,8 @@ ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size,
       o = PassPortable(r, s, last_block);
       break;
   }
+  place.human_caller_active = FlagAfterLines(bytes, from, place.at, s.flag, scan.path != ScanPath::kPortable,
+                                             scan.path == ScanPath::kAvx2);
   return o == Outcome::kStopped ? ScanStop::kForReader : ScanStop::kNearEnd;
 }
 

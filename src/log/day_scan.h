@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "log/line_year.h"
 #include "log/progress.h"
@@ -28,13 +29,32 @@ enum class ScanPath : uint8_t { kPortable, kSse2, kAvx2 };
 bool ScanPathAvailable(ScanPath path);
 ScanPath FastestScanPath();
 
-// What the scan knows of the run.
+// The most target days a scan looks for (a period of two months).
+constexpr std::size_t kMaxTargetDays = 62;
+
+// What the scan knows of the run: the date texts of the target days, those
+// of 5 characters (no line can carry another), and where counts are shown.
 struct DayScan {
   ScanPath path = ScanPath::kPortable;
-  bool day_possible = false;  // a date text of 5 characters: some line may carry it
-  char day[5] = {};
+  std::size_t day_count = 0;
+  char days[kMaxTargetDays][5] = {};
+  // The places in the year (line_year.h) of the texts that are dates, and
+  // whether some text is none.
+  bool dated_day[12 * 31] = {};
+  bool undated_day = false;
   ProgressSink progress;
 };
+
+// Adds a target day (a text of other than 5 characters is no line's date and
+// is left out); false when there are kMaxTargetDays already.
+bool AddTargetDay(DayScan& scan, std::string_view date);
+
+// The 5 characters at text are the date text of a target day.
+bool IsTargetDate(const DayScan& scan, const char* text);
+
+// The first CR, LF or code 26 among n bytes (n when there is none), found
+// the fastest way the path has.
+std::size_t FindLineEnd(ScanPath path, const char* from, std::size_t n);
 
 // Where the reading stands: carried into a pass and out of it.
 struct ScanPlace {

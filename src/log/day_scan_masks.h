@@ -2,8 +2,7 @@
 // instruction set: two bit masks a block, a bit for each byte. Only the day
 // scan includes this.
 //
-// A block's masks are made by a Block made once for a pass with the mark of
-// the terminal-call text that can change the flag as it stands and the date
+// A block's masks are made by a Block made once for a pass with the date
 // text whose lines go by (BlockLooks):
 // PortableBlock (eight bytes in a 64-bit word, on any processor), Sse2Block
 // and Avx2Block (x86-64). All three give the same masks; they read five bytes
@@ -41,25 +40,18 @@ constexpr char kLF = 10;
 constexpr char kEndOfFile = 26;
 constexpr std::size_t kBlock = 64;
 
-// The mark of the text that can change the terminal-call flag as it stands:
-// "Hu" of "Human caller." while it is off, "T-" of "Returned to T-Mail" while
-// it is on.
-inline char MarkFirst(bool flag) { return flag ? 'T' : 'H'; }
-inline char MarkSecond(bool flag) { return flag ? '-' : 'u'; }
-
 // One block of the log, a bit for each of its 64 bytes.
 struct BlockMasks {
   uint64_t ends;  // the last byte of a line end: a LF, or a CR without a LF after it
-  // A code 26, the mark, or a line end followed by a 1st, 2nd, 4th or 5th
-  // character other than those of the date text that goes by.
+  // A code 26, or a line end followed by a 1st, 2nd, 4th or 5th character
+  // other than those of the date text that goes by.
   uint64_t hot;
 };
 
-// What a pass looks for besides the line ends: the flag as it stands, and
-// the date text whose lines go by quietly (5 characters; only the 1st, 2nd,
-// 4th and 5th are compared, the 3rd of a dated line being a "/").
+// What a pass looks for besides the line ends and the code 26: the date text
+// whose lines go by quietly (5 characters; only the 1st, 2nd, 4th and 5th
+// are compared, the 3rd of a dated line being a "/").
 struct BlockLooks {
-  bool flag;
   const char* quiet;
 };
 
@@ -103,11 +95,9 @@ inline unsigned NthBit(uint64_t x, unsigned n) {
 struct PortableBlock {
   static constexpr uint64_t kOnes = 0x0101010101010101u;
   static constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  uint64_t mark0, mark1, quiet0, quiet1, quiet3, quiet4;  // each byte repeated eight times
+  uint64_t quiet0, quiet1, quiet3, quiet4;  // each byte repeated eight times
   explicit PortableBlock(const BlockLooks& l)
-      : mark0(Repeated(MarkFirst(l.flag))),
-        mark1(Repeated(MarkSecond(l.flag))),
-        quiet0(Repeated(l.quiet[0])),
+      : quiet0(Repeated(l.quiet[0])),
         quiet1(Repeated(l.quiet[1])),
         quiet3(Repeated(l.quiet[3])),
         quiet4(Repeated(l.quiet[4])) {}
@@ -137,8 +127,7 @@ struct PortableBlock {
       const uint64_t ends = Equal(x, lf) | (Equal(x, cr) & ~Equal(next, lf));
       const uint64_t quiet =
           Equal(next, quiet0) & Equal(second, quiet1) & Equal(fourth, quiet3) & Equal(fifth, quiet4);
-      const uint64_t hot =
-          Equal(x, Repeated(kEndOfFile)) | (Equal(x, mark0) & Equal(next, mark1)) | (ends & ~quiet);
+      const uint64_t hot = Equal(x, Repeated(kEndOfFile)) | (ends & ~quiet);
       m.ends |= Gather(ends) << i;
       m.hot |= Gather(hot) << i;
     }
@@ -149,13 +138,11 @@ struct PortableBlock {
 
 #if VORNEX_HAVE_SSE2
 struct Sse2Block {
-  __m128i cr, lf, eof, mark0, mark1, quiet0, quiet1, quiet3, quiet4;
+  __m128i cr, lf, eof, quiet0, quiet1, quiet3, quiet4;
   explicit Sse2Block(const BlockLooks& l)
       : cr(_mm_set1_epi8(kCR)),
         lf(_mm_set1_epi8(kLF)),
         eof(_mm_set1_epi8(kEndOfFile)),
-        mark0(_mm_set1_epi8(MarkFirst(l.flag))),
-        mark1(_mm_set1_epi8(MarkSecond(l.flag))),
         quiet0(_mm_set1_epi8(l.quiet[0])),
         quiet1(_mm_set1_epi8(l.quiet[1])),
         quiet3(_mm_set1_epi8(l.quiet[3])),
@@ -173,8 +160,7 @@ struct Sse2Block {
         _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(next, quiet0), _mm_cmpeq_epi8(second, quiet1)),
                       _mm_and_si128(_mm_cmpeq_epi8(fourth, quiet3), _mm_cmpeq_epi8(fifth, quiet4)));
     const __m128i other = _mm_andnot_si128(quiet, ends);
-    const __m128i mark = _mm_and_si128(_mm_cmpeq_epi8(x, mark0), _mm_cmpeq_epi8(next, mark1));
-    hot = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, eof), mark), other);
+    hot = _mm_or_si128(_mm_cmpeq_epi8(x, eof), other);
   }
   static VORNEX_ALWAYS_INLINE uint64_t Bits(__m128i a, __m128i b, __m128i c, __m128i d) {
     return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(a))} |
@@ -197,13 +183,11 @@ struct Sse2Block {
 
 #if VORNEX_HAVE_AVX2
 struct Avx2Block {
-  __m256i cr, lf, eof, mark0, mark1, quiet0, quiet1, quiet3, quiet4;
+  __m256i cr, lf, eof, quiet0, quiet1, quiet3, quiet4;
   VORNEX_AVX2_CODE explicit Avx2Block(const BlockLooks& l)
       : cr(_mm256_set1_epi8(kCR)),
         lf(_mm256_set1_epi8(kLF)),
         eof(_mm256_set1_epi8(kEndOfFile)),
-        mark0(_mm256_set1_epi8(MarkFirst(l.flag))),
-        mark1(_mm256_set1_epi8(MarkSecond(l.flag))),
         quiet0(_mm256_set1_epi8(l.quiet[0])),
         quiet1(_mm256_set1_epi8(l.quiet[1])),
         quiet3(_mm256_set1_epi8(l.quiet[3])),
@@ -221,8 +205,7 @@ struct Avx2Block {
         _mm256_and_si256(_mm256_cmpeq_epi8(next, quiet0), _mm256_cmpeq_epi8(second, quiet1)),
         _mm256_and_si256(_mm256_cmpeq_epi8(fourth, quiet3), _mm256_cmpeq_epi8(fifth, quiet4)));
     const __m256i other = _mm256_andnot_si256(quiet, ends);
-    const __m256i mark = _mm256_and_si256(_mm256_cmpeq_epi8(x, mark0), _mm256_cmpeq_epi8(next, mark1));
-    hot = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, eof), mark), other);
+    hot = _mm256_or_si256(_mm256_cmpeq_epi8(x, eof), other);
   }
   static VORNEX_AVX2_CODE inline uint64_t Bits(__m256i low, __m256i high) {
     return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(low))} |

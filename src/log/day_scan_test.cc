@@ -31,8 +31,7 @@ Pass Scan(ScanPath path, const std::string& log, ScanPlace from) {
   Pass pass{ScanStop::kNearEnd, from, {}};
   DayScan scan;
   scan.path = path;
-  scan.day_possible = true;
-  std::copy_n("14/03", 5, scan.day);
+  AddTargetDay(scan, "14/03");
   scan.progress = ProgressSink{Collect, &pass.shown};
   pass.stop = PassOtherDays(scan, log.data(), log.size(), pass.place);
   return pass;

@@ -4,6 +4,7 @@
 #ifndef VORNEX_LOG_PLAIN_READER_TEST_SUPPORT_H_
 #define VORNEX_LOG_PLAIN_READER_TEST_SUPPORT_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -151,8 +152,8 @@ class PlainReader {
   bool ended_ = false;
 };
 
-// The driver's loop over the plain reader.
-inline Trace PlainRun(const std::string& log, const std::string& day, int32_t first_count) {
+// The driver's loop over the plain reader, the lines of the given days kept.
+inline Trace PlainRun(const std::string& log, const std::vector<std::string>& days, int32_t first_count) {
   Trace run;
   PlainReader r(log);
   r.count = first_count;
@@ -160,7 +161,7 @@ inline Trace PlainRun(const std::string& log, const std::string& day, int32_t fi
   do {
     kind = r.Next(run.debug);
     ++run.calls;
-    if (kind != EndOfLog && r.date == day) {
+    if (kind != EndOfLog && std::find(days.begin(), days.end(), r.date) != days.end()) {
       run.seen.push_back(
           {Seen::kDayLine, r.count, kind, r.date, r.message, r.hour, r.minute, r.dated, r.year});
     }
@@ -169,6 +170,10 @@ inline Trace PlainRun(const std::string& log, const std::string& day, int32_t fi
   run.final_count = r.count;
   run.final_years = r.years;
   return run;
+}
+
+inline Trace PlainRun(const std::string& log, const std::string& day, int32_t first_count) {
+  return PlainRun(log, std::vector<std::string>{day}, first_count);
 }
 
 // Builds logs of the nastiest kind for a block-at-a-time reader, the same for

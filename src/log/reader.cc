@@ -3,15 +3,17 @@
 // ReadLogLine itself reads a line at a time (ReadPiece, ConsumeLineEnd). With
 // a target day set each call first hands the buffer to the day scan, which
 // passes over the lines of other days, and leaves to the line-at-a-time
-// reading only the lines that matter. The bytes in hand are a stretch the
-// source lends in place (a view, while it can), else a buffer it reads into;
-// either is renewed from the first unread byte on so that the scan always has
-// a window of kScanWindow bytes beyond a line start.
+// reading only the lines that matter. The buffer is filled again from the
+// first unread byte on so that the scan always has a window of kScanWindow
+// bytes beyond a line start; plain reads into a page-aligned buffer cost
+// less here than mapping the log (a tenth of a run in page faults and
+// unmapping).
 #include "log/reader.h"
 
 #include <cstring>
 
 #include "log/day_scan.h"
+#include "log/line_texts.h"
 #include "trace/debug_log.h"
 
 namespace vornex {
@@ -21,107 +23,79 @@ namespace {
 constexpr char kCR = 13;
 constexpr char kLF = 10;
 constexpr char kEndOfFile = 26;
-constexpr char kSessionMark = static_cast<char>(254);
-constexpr std::size_t kStampLength = 15;
+using line_texts::kStampLength;
 // Below this the buffer is left to the line-at-a-time reading.
 constexpr std::size_t kSmallestBuffer = 4 * kScanWindow;
 
-// The next stretch the source lends, from the first unread byte on. True when
-// it brings bytes beyond those in hand; else the views are over, the bytes
-// lent last go into the buffer and the source's Read goes on after them.
-bool NextView(LogReader& r) {
-  const uint64_t at = r.data_offset + r.next;
-  const std::size_t had = r.end - r.next;
-  std::size_t size = 0;
-  const char* view = r.source.View(r.source.context, at, r.view_bytes, &size);
-  if (view != nullptr && size > had) {
-    r.data = view;
-    r.data_offset = at;
-    r.next = 0;
-    r.end = size;
-    return true;
-  }
-  // What is left of a view is shorter than a window of the scan, which is
-  // less than the buffer holds (views are taken only with a buffer that big).
-  r.viewing = false;
-  if (view == nullptr) size = 0;
-  if (size != 0) std::memcpy(r.buffer.get(), view, size);
-  r.data = r.buffer.get();
-  r.next = 0;
-  r.end = size;
-  return false;
-}
+// Where reads go in the buffer, and one past the furthest byte they fill.
+constexpr std::size_t kReadsAt = kPageBytes;
+std::size_t BufferEnd(const LogReader& r) { return kReadsAt + r.capacity; }
 
 // Makes sure at least one unread byte is in hand, unless the source is
 // drained. Keeps nothing already consumed.
 bool Fill(LogReader& r) {
   if (r.next < r.end) return true;
-  if (r.viewing && (NextView(r) || r.next < r.end)) return true;
   if (r.drained) return false;
-  r.next = 0;
-  r.end = r.source.Read(r.source.context, r.buffer.get(), r.capacity);
-  if (r.end == 0) r.drained = true;
-  return r.end > 0;
+  r.next = r.end = kReadsAt;
+  r.end += r.source.Read(r.source.context, r.buffer + kReadsAt, r.capacity);
+  if (r.end == kReadsAt) r.drained = true;
+  return r.end > r.next;
 }
 
 // The log is at its end: nothing follows, or a code 26 follows.
 bool AtEnd(LogReader& r) {
   if (r.ended) return true;
   if (!Fill(r)) return true;
-  if (r.data[r.next] == kEndOfFile) r.ended = true;
+  if (r.buffer[r.next] == kEndOfFile) r.ended = true;
   return r.ended;
 }
 
-// Where the first CR, LF or code 26 is among n bytes (n when there is none),
-// found by the library's memchr, each search cut short by the one before.
-std::size_t FirstEndOfLine(const char* from, std::size_t n) {
-  for (char c : {kCR, kLF, kEndOfFile}) {
-    const void* at = std::memchr(from, c, n);
-    if (at != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(at) - from);
-  }
-  return n;
-}
-
-// Up to 255 characters before the next line end or code 26, into line.
-void ReadPiece(LogReader& r, Text& line) {
+// Up to 255 characters before the next line end or code 26. Most lines end
+// among the bytes in hand and are lent from the buffer as they stand, valid
+// until the next byte is asked for; a piece that runs on past them is put
+// together in r.piece.
+std::string_view ReadPiece(LogReader& r) {
+  Text& line = r.piece;
   line.Clear();
   while (line.size() < Text::kMax && Fill(r)) {
-    const char* from = r.data + r.next;
+    const char* from = r.buffer + r.next;
     std::size_t room = Text::kMax - line.size();
     std::size_t avail = r.end - r.next;
     std::size_t n = avail < room ? avail : room;
-    std::size_t i = FirstEndOfLine(from, n);
-    line.Append(std::string_view(from, i));
+    std::size_t i = FindLineEnd(r.day_scan.path, from, n);
     r.next += i;
-    if (i < n) return;  // stopped at a line end or code 26
+    if (i < n && line.empty()) return std::string_view(from, i);
+    line.Append(std::string_view(from, i));
+    if (i < n) break;  // stopped at a line end or code 26
   }
+  return line.view();
 }
 
 // A CR with the LF after it, or a bare LF; true when one was there.
 bool ConsumeLineEnd(LogReader& r) {
   if (!Fill(r)) return false;
-  char c = r.data[r.next];
+  char c = r.buffer[r.next];
   if (c == kLF) {
     ++r.next;
     return true;
   }
   if (c != kCR) return false;
   ++r.next;
-  if (Fill(r) && r.data[r.next] == kLF) ++r.next;
+  if (Fill(r) && r.buffer[r.next] == kLF) ++r.next;
   return true;
 }
 
-// Brings bytes after the unread ones: the next view, else reads until the
-// buffer is full or the source drained, the unread bytes moved to its front.
+// Brings bytes after the unread ones: reads until the buffer is full or the
+// source drained, the unread bytes moved to just before where reads go (to
+// the front, in the rare case that they are more than a page).
 void MoreBytes(LogReader& r) {
-  if (r.viewing && NextView(r)) return;
-  char* buffer = r.buffer.get();
-  std::size_t left = r.end - r.next;
-  std::memmove(buffer, buffer + r.next, left);
-  r.next = 0;
-  r.end = left;
-  while (!r.drained && r.end < r.capacity) {
-    std::size_t got = r.source.Read(r.source.context, buffer + r.end, r.capacity - r.end);
+  const std::size_t left = r.end - r.next;
+  const std::size_t to = left <= kReadsAt ? kReadsAt - left : 0;
+  std::memmove(r.buffer + to, r.buffer + r.next, left);
+  r.next = to;
+  r.end = to + left;
+  while (!r.drained && r.end < BufferEnd(r)) {
+    std::size_t got = r.source.Read(r.source.context, r.buffer + r.end, BufferEnd(r) - r.end);
     if (got == 0) r.drained = true;
     r.end += got;
   }
@@ -131,6 +105,8 @@ void MoreBytes(LogReader& r) {
 // itself.
 void PassOverLines(LogReader& r) {
   if (r.capacity < kSmallestBuffer || !r.StampSeen) return;
+  // A line of a target day, as most are after one: no pass.
+  if (r.end - r.next >= 5 && IsTargetDate(r.day_scan, r.buffer + r.next)) return;
   for (;;) {
     if (r.end - r.next < kScanWindow) {
       if (r.drained) return;
@@ -139,14 +115,14 @@ void PassOverLines(LogReader& r) {
     }
     const std::size_t from = r.next;
     ScanPlace place{r.next, r.LineCount, r.HumanCallerActive, r.years};
-    const ScanStop stop = PassOtherDays(r.day_scan, r.data, r.end, place);
+    const ScanStop stop = PassOtherDays(r.day_scan, r.buffer, r.end, place);
     r.next = place.at;
     r.LineCount = place.line_count;
     r.HumanCallerActive = place.human_caller_active;
     r.years = place.years;
     if (stop == ScanStop::kForReader) return;
     // Near the end of the log the line-at-a-time reading takes the rest.
-    if (r.drained || (r.next == from && !r.viewing && r.end == r.capacity)) return;
+    if (r.drained || (r.next == from && r.end == BufferEnd(r))) return;
     MoreBytes(r);
   }
 }
@@ -156,23 +132,36 @@ void PassOverLines(LogReader& r) {
 void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) {
   // A reader started again keeps a buffer of the same size; its bytes are
   // not cleared, since only what is read into it is used.
-  std::unique_ptr<char[]> buffer = std::move(reader.buffer);
-  if (buffer == nullptr || reader.capacity != buffer_bytes) buffer.reset(new char[buffer_bytes]);
+  std::unique_ptr<char[]> storage = std::move(reader.storage);
+  char* buffer = reader.buffer;
+  if (storage == nullptr || reader.capacity != buffer_bytes) {
+    storage.reset(new char[kPageBytes + kReadsAt + buffer_bytes]);
+    const auto at = reinterpret_cast<std::uintptr_t>(storage.get());
+    buffer = storage.get() + (kPageBytes - at % kPageBytes) % kPageBytes;
+  }
   reader = LogReader{};
   reader.source = source;
   reader.capacity = buffer_bytes;
-  reader.buffer = std::move(buffer);
-  reader.data = reader.buffer.get();
-  reader.viewing = source.View != nullptr && buffer_bytes >= kSmallestBuffer;
+  reader.storage = std::move(storage);
+  reader.buffer = buffer;
+  reader.next = reader.end = kReadsAt;
   reader.day_scan.path = FastestScanPath();
 }
 
 void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress) {
-  DayScan& scan = reader.day_scan;
-  reader.day_set = true;
+  SetTargetDays(reader, &target_date, 1, progress);
+}
+
+bool SetTargetDays(LogReader& reader, const std::string_view* dates, std::size_t count,
+                   ProgressSink progress) {
+  if (count > kMaxTargetDays) return false;
+  DayScan scan;
+  scan.path = reader.day_scan.path;
   scan.progress = progress;
-  scan.day_possible = target_date.size() == sizeof scan.day;
-  if (scan.day_possible) std::memcpy(scan.day, target_date.data(), sizeof scan.day);
+  for (std::size_t i = 0; i < count; ++i) AddTargetDay(scan, dates[i]);
+  reader.day_scan = scan;
+  reader.day_set = true;
+  return true;
 }
 
 bool HasMailerStamp(std::string_view line) {
@@ -185,35 +174,80 @@ bool HasMailerStamp(std::string_view line) {
   return true;
 }
 
+namespace {
+
+// The stamp's two-character field at 1-based pos: two digits as most are,
+// else as ReadByteField reads any text.
+uint8_t StampField(std::string_view line, std::size_t pos) {
+  const char a = line[pos - 1], b = line[pos];
+  if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return static_cast<uint8_t>((a - '0') * 10 + (b - '0'));
+  return ReadByteField(line, pos, 2);
+}
+
+}  // namespace
+
 EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
+  using namespace line_texts;  // NOLINT: the texts of a line
   auto has = [message](std::string_view s) { return message.find(s) != std::string_view::npos; };
   if (!message.empty() && message[0] == kSessionMark) {
-    if (has("Incoming call:")) return IncomingCall;
-    if (has("Outgoing call:")) return OutgoingCall;
-    if (has("bytes") && has("time")) return SessionSummary;
+    if (has(kIncomingCall)) return IncomingCall;
+    if (has(kOutgoingCall)) return OutgoingCall;
+    if (has(kSummaryBytes) && has(kSummaryTime)) return SessionSummary;
     return OtherLine;
   }
-  if (has("Password protected session")) return PasswordProtected;
-  if (has("? Password doesn't exist")) return PasswordMissing;
-  if (has("Password error")) return PasswordWrong;
-  if (has("Human caller.")) {
+  // The password texts hold kPassword: most messages are done with one
+  // search for it.
+  if (has(kPassword)) {
+    if (has(kPasswordProtected)) return PasswordProtected;
+    if (has(kPasswordMissing)) return PasswordMissing;
+    if (has(kPasswordWrong)) return PasswordWrong;
+  }
+  if (has(kHumanCaller)) {
     human_caller_active = true;
     return HumanCall;
   }
-  if (human_caller_active && has("Returned to T-Mail")) {
+  if (human_caller_active && has(kReturned)) {
     human_caller_active = false;
     return HumanCallEnd;
   }
   return OtherLine;
 }
 
+namespace {
+
+// The count after a call, where it is shown: the one place the reader shows
+// progress besides the day scan's counts of the lines it passes over.
+void ShowLineCount(LogReader& r) {
+  const ProgressSink& sink = r.day_scan.progress;
+  if (sink.Show != nullptr && ShowsLineCount(r.LineCount)) sink.Show(sink.context, r.LineCount);
+}
+
+}  // namespace
+
 void ReadLogLine(LogReader& r, EventKind& kind) {
+  if (r.count_due) ShowLineCount(r);
+  r.count_due = false;
   if (r.day_set && !r.ended) PassOverLines(r);
-  Text& line = r.CurrentLine;
-  line.Clear();
-  while (line.size() <= kStampLength && !AtEnd(r)) {
-    ReadPiece(r, line);
+  // The texts are set in place, from the piece while it is lent: a Text made
+  // and copied costs more than the rest of a short line's reading.
+  r.CurrentLine.Clear();
+  bool message = false;
+  int32_t place = -1;
+  while (!message && !AtEnd(r)) {
+    const std::string_view line = ReadPiece(r);
     if (!r.StampSeen) r.StampSeen = HasMailerStamp(line);
+    message = line.size() > kStampLength;
+    r.CurrentLine.Clear();
+    if (!message) {
+      r.CurrentLine.Append(line);  // the short piece the log may end with
+    } else {
+      r.StampHour = StampField(line, 7);
+      r.StampMinute = StampField(line, 10);
+      r.LineDate.Clear();
+      r.LineDate.Append(line.substr(0, line_texts::kDateLength));
+      place = DatedPlace(line);
+      r.CurrentLine.Append(line.substr(kStampLength));
+    }
     if (AtEnd(r)) {
       WriteDebugLine(ZeroPadLong(r.LineCount, 6) + " ! End of file detected, code: " + WordToText(0));
       continue;
@@ -221,18 +255,19 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
     ConsumeLineEnd(r);
     r.LineCount = AddWrap(r.LineCount, 1);
   }
-  if (line.size() <= kStampLength) {
+  if (!message) {
+    r.OfTargetDay = false;
     kind = EndOfLog;
+    // Nothing follows the end: its count goes out now, once.
+    if (!r.end_shown) ShowLineCount(r);
+    r.end_shown = true;
     return;
   }
-  r.StampHour = ReadByteField(line, 7, 2);
-  r.StampMinute = ReadByteField(line, 10, 2);
-  r.LineDate = Copy(line, 1, 5);
-  const int32_t place = DatedPlace(line);
+  r.count_due = true;
+  r.OfTargetDay = r.day_set && IsTargetDate(r.day_scan, r.LineDate.data());
   r.LineDated = place >= 0;
   r.LineYear = r.LineDated ? NextDatedLine(r.years, place) : r.years.year;
-  line = Copy(line, kStampLength + 1, Text::kMax);
-  kind = ClassifyMessage(line, r.HumanCallerActive);
+  kind = ClassifyMessage(r.CurrentLine, r.HumanCallerActive);
 }
 
 }  // namespace vornex

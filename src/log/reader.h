@@ -34,20 +34,16 @@ enum EventKind : uint8_t {
 };
 
 // Where the log's bytes come from: the open log file, or memory in tests.
-// Read copies the next bytes into the reader's buffer (0 at the end). View,
-// where the source has it, lends up to `want` bytes from `offset` in place
-// (*size of them), valid until a later call lends others; a view shorter than
-// asked is the end of the log as it stands. Read goes on after the last byte
-// lent (from offset when nothing is: nullptr, at the end or where the log
-// cannot be lent).
+// Read copies the next bytes into the reader's buffer (0 at the end).
 struct LogSource {
   std::size_t (*Read)(void* context, char* into, std::size_t capacity) = nullptr;
   void* context = nullptr;
-  const char* (*View)(void* context, uint64_t offset, std::size_t want, std::size_t* size) = nullptr;
 };
 
-// The stretch of the log a view asks for.
-constexpr std::size_t kViewBytes = std::size_t{4} << 20;
+// The bytes a read asks for, at a page boundary: the page cache copies to an
+// aligned place three times as fast as to one a few bytes off.
+constexpr std::size_t kReadBytes = std::size_t{1} << 20;
+constexpr std::size_t kPageBytes = 4096;
 
 struct LogReader {
   // What the last call left for the session builder.
@@ -61,20 +57,27 @@ struct LogReader {
   // dated line); of an undated line, the year of the last dated one.
   bool LineDated = false;
   int32_t LineYear = 0;
+  // The line is of a target day (SetTargetDay): the one place that says so.
+  bool OfTargetDay = false;
   LineYears years;  // of the lines consumed so far, the passed over ones too
   // Some line (or piece) so far has the mailer's stamp, dd/mm hh:mm:ss.
   bool StampSeen = false;
+  Text piece;  // the line (or piece) as read, stamp and all
 
-  // The bytes in hand: a view the source lends, or the read-ahead buffer.
+  // The bytes in hand, in a buffer that begins at a page boundary. Reads go
+  // to the page boundary kPageBytes into it; the few unread bytes of the read
+  // before are moved to just before that, so that a line begun in them goes
+  // on without a gap.
   LogSource source;
-  std::unique_ptr<char[]> buffer;
-  std::size_t capacity = 0;
-  const char* data = nullptr;  // the view or the buffer
-  std::size_t next = 0;        // first unread byte
-  std::size_t end = 0;         // one past the last byte in hand
-  uint64_t data_offset = 0;    // of data[0] in the log, while viewing
-  bool viewing = false;        // views of the source are in use
-  std::size_t view_bytes = kViewBytes;
+  std::unique_ptr<char[]> storage;  // the buffer, and room to align it
+  char* buffer = nullptr;
+  std::size_t capacity = 0;  // the bytes a read asks for
+  std::size_t next = 0;      // first unread byte
+  std::size_t end = 0;       // one past the last byte in hand
+  // The count after the last call is to be shown (at the start of the next,
+  // so after the caller has done with the line); the end's count was shown.
+  bool count_due = false;
+  bool end_shown = false;
   bool drained = false;  // the source has nothing more
   bool ended = false;    // a code 26 was met: nothing after it is read
 
@@ -84,25 +87,48 @@ struct LogReader {
   DayScan day_scan;  // its path is the fastest this processor has
 };
 
-void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = std::size_t{1} << 18);
+// What the session builder reads of a line: the reader's last one as a plain
+// record, its message lent from the reader until the next call.
+struct LineRecord {
+  std::string_view message;
+  uint8_t hour = 0;  // of the stamp
+  uint8_t minute = 0;
+  int32_t count = 0;  // LineCount after the line
+  bool dated = false;
+  int32_t year = 0;
+};
+
+inline LineRecord LineOf(const LogReader& r) {
+  return LineRecord{r.CurrentLine.view(), r.StampHour, r.StampMinute, r.LineCount, r.LineDated, r.LineYear};
+}
+
+void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = kReadBytes);
 
 // Tells the reader the day whose lines the caller hands on to the session
 // builder, and where it shows the line count. From then on ReadLogLine passes
 // over the lines the caller has no use for (see there).
 void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress);
 
+// The same for several days; a date text of other than 5 characters is no
+// line's. False, and nothing set, for more than kMaxTargetDays. May be called
+// after lines have been read.
+bool SetTargetDays(LogReader& reader, const std::string_view* dates, std::size_t count,
+                   ProgressSink progress);
+
 // Consumes lines until one with a message, classifies it and sets kind;
 // EndOfLog (for good) when the log ends first.
 //
 // With a target day set, one call may first pass over lines that are not of
-// the target day, as far as nothing but the count, the terminal-call flag and
+// a target day, as far as nothing but the count, the terminal-call flag and
 // the years change for them: they still count, still drive the flag and the
 // years of the dated lines, and wherever LineCount stands on a count that is
-// shown (ShowsLineCount) after a line with a message, where the caller would
-// show it after a call, the progress sink is given that count. Every line of
-// the target day is still returned, classified as always; so is the end of
-// the log, and now and then a line of another day. Until a line with the
-// mailer's stamp has come, every line is read one at a time.
+// shown (ShowsLineCount) after a line with a message, the progress sink is
+// given that count, as it is when a call leaves the count on one (at the
+// start of the next call, so after the caller's work on the line; at the
+// end of the log at once). Every line of a target day is still returned,
+// classified as always; so is the end of the log, and now and then a line of
+// another day. Until a line with the mailer's stamp has come, every line is
+// read one at a time.
 void ReadLogLine(LogReader& reader, EventKind& kind);
 
 // The line begins with the mailer's stamp: digits at 1-2, 4-5, 7-8, 10-11

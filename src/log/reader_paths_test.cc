@@ -13,6 +13,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -46,28 +47,6 @@ std::size_t Serve(void* context, char* into, std::size_t capacity) {
   return n;
 }
 
-// The log lent in place, up to `view` bytes at a time and only before
-// view_until; after that Read serves the rest.
-struct LentLog {
-  FedLog memory;
-  std::size_t view_until;
-};
-
-const char* Lend(void* context, uint64_t offset, std::size_t want, std::size_t* size) {
-  LentLog& l = *static_cast<LentLog*>(context);
-  const std::size_t at = static_cast<std::size_t>(offset);
-  *size = 0;
-  l.memory.at = at;
-  if (at >= l.view_until || at >= l.memory.bytes->size()) return nullptr;
-  *size = std::min(want, l.memory.bytes->size() - at);
-  l.memory.at = at + *size;
-  return l.memory.bytes->data() + at;
-}
-
-std::size_t ServeLent(void* context, char* into, std::size_t capacity) {
-  return Serve(&static_cast<LentLog*>(context)->memory, into, capacity);
-}
-
 void CollectProgress(void* context, int32_t count) {
   static_cast<Trace*>(context)->seen.push_back(Progress(count));
 }
@@ -75,35 +54,30 @@ void CollectProgress(void* context, int32_t count) {
 struct Feed {
   std::size_t buffer;
   std::vector<std::size_t> chunks;
-  std::size_t view = 0;  // lent in views of this size, when not 0
-  std::size_t view_until = std::string::npos;
 };
 
-// The driver's loop over the reader under test.
-Trace FastRun(const std::string& log, const std::string& day, int32_t first_count, ScanPath path,
-              const Feed& feed) {
+// The driver's loop over the reader under test, the lines of the given days
+// kept.
+Trace FastRun(const std::string& log, const std::vector<std::string>& days, int32_t first_count,
+              ScanPath path, const Feed& feed) {
   Trace run;
-  LentLog lent{FedLog{&log, feed.chunks}, feed.view_until};
+  FedLog memory{&log, feed.chunks};
   LogReader reader;
-  if (feed.view != 0) {
-    StartReader(reader, LogSource{ServeLent, &lent, Lend}, feed.buffer);
-    reader.view_bytes = feed.view;
-  } else {
-    StartReader(reader, LogSource{Serve, &lent.memory}, feed.buffer);
-  }
+  StartReader(reader, LogSource{Serve, &memory}, feed.buffer);
   reader.day_scan.path = path;
   reader.LineCount = first_count;
-  SetTargetDay(reader, day, ProgressSink{CollectProgress, &run});
+  const std::vector<std::string_view> texts(days.begin(), days.end());
+  EXPECT_TRUE(SetTargetDays(reader, texts.data(), texts.size(), ProgressSink{CollectProgress, &run}));
   EventKind kind;
   do {
     ReadLogLine(reader, kind);
     ++run.calls;
-    if (kind != EndOfLog && reader.LineDate == Text(day)) {
+    // The reader says which lines are the days' (as the driver asks it).
+    if (reader.OfTargetDay) {
       run.seen.push_back({Seen::kDayLine, reader.LineCount, kind, std::string(reader.LineDate.view()),
                           std::string(reader.CurrentLine.view()), reader.StampHour, reader.StampMinute,
                           reader.LineDated, reader.LineYear});
     }
-    if (ShowsLineCount(reader.LineCount)) run.seen.push_back(Progress(reader.LineCount));
   } while (kind != EndOfLog && run.calls < 10000000);
   ReadLogLine(reader, kind);
   EXPECT_EQ(kind, EndOfLog) << "the end stays";
@@ -139,15 +113,19 @@ class ReaderPathsTest : public DebugFolderTest {
   // Every path and feed against the plain reader.
   void ExpectSameAsPlain(const std::string& log, const std::string& day, const std::vector<Feed>& feeds,
                          int32_t first_count = 0) {
-    Trace want = PlainRun(log, day, first_count);
+    ExpectSameAsPlain(log, std::vector<std::string>{day}, feeds, first_count);
+  }
+  void ExpectSameAsPlain(const std::string& log, const std::vector<std::string>& days,
+                         const std::vector<Feed>& feeds, int32_t first_count = 0) {
+    const std::string day = days.size() == 1 ? days[0] : std::to_string(days.size()) + " days";
+    Trace want = PlainRun(log, days, first_count);
     for (ScanPath path : Paths()) {
       for (const Feed& feed : feeds) {
         SCOPED_TRACE(std::string(PathName(path)) + " path, buffer " + std::to_string(feed.buffer) +
-                     ", chunks " + std::to_string(feed.chunks.size()) + ", views " +
-                     std::to_string(feed.view));
+                     ", chunks " + std::to_string(feed.chunks.size()));
         Trace got;
         std::vector<std::string> debug =
-            DebugEntriesOf([&] { got = FastRun(log, day, first_count, path, feed); });
+            DebugEntriesOf([&] { got = FastRun(log, days, first_count, path, feed); });
         for (std::size_t i = 0; i < want.seen.size() && i < got.seen.size(); ++i) {
           ASSERT_EQ(got.seen[i], want.seen[i]) << "day " << day << ", event " << i;
         }
@@ -162,7 +140,7 @@ class ReaderPathsTest : public DebugFolderTest {
   }
 };
 
-const std::vector<Feed> kWholeFeeds = {{std::size_t{1} << 18, {}}, {1536, {}}, {1536, {}, 700}};
+const std::vector<Feed> kWholeFeeds = {{kReadBytes, {}}, {1536, {}}, {1536, {700}}};
 
 // The point of the paths: the lines of other days go by inside one call.
 TEST_F(ReaderPathsTest, PassesOverTheLinesOfOtherDays) {
@@ -173,7 +151,7 @@ TEST_F(ReaderPathsTest, PassesOverTheLinesOfOtherDays) {
   ASSERT_EQ(want.calls, 40003);  // a call for each line, and the end
   for (ScanPath path : Paths()) {
     SCOPED_TRACE(PathName(path));
-    Trace got = FastRun(log, "10/03", 0, path, kWholeFeeds[0]);
+    Trace got = FastRun(log, {"10/03"}, 0, path, kWholeFeeds[0]);
     EXPECT_EQ(got.seen, want.seen);  // the two lines of the day, and 1600 counts shown
     EXPECT_LT(got.calls, 40);        // one for each buffer of the log or so
   }
@@ -205,14 +183,37 @@ TEST_F(ReaderPathsTest, EveryFixtureLogReadsAsLineByLine) {
 }
 
 TEST_F(ReaderPathsTest, GeneratedNastyLogsReadAsLineByLine) {
-  const std::vector<Feed> feeds = {{std::size_t{1} << 18, {}},       {1536, {}},
-                                   {2000, {1, 7, 700, 3, 64, 2}},    {4096, {383, 384, 385, 0}},
-                                   {std::size_t{1} << 18, {}, 1000}, {1536, {3, 700}, 4103, 20000}};
+  const std::vector<Feed> feeds = {
+      {kReadBytes, {}},           {1536, {}},           {2000, {1, 7, 700, 3, 64, 2}},
+      {4096, {383, 384, 385, 0}}, {kReadBytes, {1000}}, {1536, {3, 700, 4103}}};
   for (uint64_t seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::string log = NastyLog(seed).Make(seed < 20 ? 400 : 4000, seed % 5 == 0);
     for (const char* day : NastyLog::kDays) ExpectSameAsPlain(log, day, feeds);
   }
+}
+
+// Several target days, as a period's summary sets them: the lines of each
+// are returned, the rest passed over as for one day. The sets hold days
+// next to each other, days across New Year, the day of the calm lines and a
+// text that is no date.
+TEST_F(ReaderPathsTest, SeveralTargetDaysReadAsLineByLine) {
+  const std::vector<std::vector<std::string>> sets = {{"10/03", "11/03"},
+                                                      {"24/12", "31/12", "01/01", "02/01"},
+                                                      {"12/05", "10/04"},
+                                                      {"1O/03", "30/06", "10/03"}};
+  const std::vector<Feed> feeds = {{kReadBytes, {}}, {1536, {}}, {2000, {1, 7, 700, 3, 64, 2}}};
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::string log = NastyLog(seed).Make(seed < 10 ? 400 : 4000, seed % 5 == 0);
+    for (const auto& days : sets) ExpectSameAsPlain(log, days, feeds);
+  }
+  LogReader reader;
+  StartReader(reader, LogSource{});
+  const std::vector<std::string_view> too_many(kMaxTargetDays + 1, "10/03");
+  EXPECT_FALSE(SetTargetDays(reader, too_many.data(), too_many.size(), ProgressSink{}));
+  EXPECT_FALSE(reader.day_set);
+  EXPECT_TRUE(SetTargetDays(reader, too_many.data(), kMaxTargetDays, ProgressSink{}));
 }
 
 // The count wraps after 2^31 lines; the multiples of 25 then fall elsewhere.

@@ -1,18 +1,23 @@
 #include "log/sessions.h"
 
-#include "trace/debug_log.h"
 #include "platform/heap.h"
+#include "trace/debug_log.h"
 
 namespace vornex {
 
 namespace {
 
-void Append(SessionBuilder& b, SessionList& list, const LogReader& line, std::string_view tail) {
+void Append(SessionBuilder& b, SessionList& list, const LineRecord& line, std::string_view tail) {
   if (list.SessionHead == nullptr) b.heap_mark = HeapMark();
-  Text before = DebugHeapFigures();
+  // A day of thousands of sessions: the entry is put together only when the
+  // debug log takes it.
+  const bool debug = DebugLogOn();
+  Text before = debug ? DebugHeapFigures() : Text();
   auto* node = static_cast<SessionNode*>(HeapAllocate(sizeof(SessionNode)));
-  Text after = DebugHeapFigures();
-  WriteDebugLine(ZeroPadLong(line.LineCount, 6) + "   " + before + " " + after + "  " + b.EndTimeText + tail);
+  if (debug) {
+    Text after = DebugHeapFigures();
+    WriteDebugLine(ZeroPadLong(line.count, 6) + "   " + before + " " + after + "  " + b.EndTimeText + tail);
+  }
   node->Next = nullptr;
   node->Record = b.CurrentSession;
   if (list.SessionHead == nullptr) {
@@ -35,11 +40,11 @@ bool AddressKept(std::string_view address_text, NodeAddress& address) {
 
 // A line of the day of a later year than the day's line before it: what the
 // earlier year gathered is dropped, and the builder starts as at the start.
-void TurnYear(SessionBuilder& b, SessionList& list, const LogReader& line) {
-  if (!line.LineDated) return;
-  const bool later = b.year_seen && line.LineYear > b.year;
+void TurnYear(SessionBuilder& b, SessionList& list, const LineRecord& line) {
+  if (!line.dated) return;
+  const bool later = b.year_seen && line.year > b.year;
   b.year_seen = true;
-  b.year = line.LineYear;
+  b.year = line.year;
   if (!later) return;
   if (list.SessionHead != nullptr) HeapRelease(b.heap_mark);
   list = SessionList{};
@@ -70,7 +75,7 @@ SummaryFields TakeSummaryApart(std::string_view message) {
   return f;
 }
 
-void BuildSession(SessionBuilder& b, SessionList& list, const LogReader& line, EventKind kind) {
+void BuildSession(SessionBuilder& b, SessionList& list, const LineRecord& line, EventKind kind) {
   TurnYear(b, list, line);
   SessionRecord& s = b.CurrentSession;
   switch (kind) {
@@ -79,8 +84,8 @@ void BuildSession(SessionBuilder& b, SessionList& list, const LogReader& line, E
     case HumanCall:
       s.Direction = kind == IncomingCall ? Incoming : kind == OutgoingCall ? Outgoing : HumanCaller;
       s.PasswordStatus = NotReported;
-      s.StartHour = line.StampHour;
-      s.StartMinute = line.StampMinute;
+      s.StartHour = line.hour;
+      s.StartMinute = line.minute;
       if (kind == HumanCall) b.HumanCallSeen = true;
       break;
     case PasswordProtected:
@@ -93,11 +98,11 @@ void BuildSession(SessionBuilder& b, SessionList& list, const LogReader& line, E
       s.PasswordStatus = WrongPassword;
       break;
     case SessionSummary: {
-      SummaryFields f = TakeSummaryApart(line.CurrentLine);
+      SummaryFields f = TakeSummaryApart(line.message);
       b.AddressText = f.AddressText;
       const bool kept = AddressKept(b.AddressText, s.Address);
-      s.EndHour = line.StampHour;
-      s.EndMinute = line.StampMinute;
+      s.EndHour = line.hour;
+      s.EndMinute = line.minute;
       s.BytesReceived = f.BytesReceived;
       s.BytesSent = f.BytesSent;
       s.Duration = f.Duration;
@@ -116,8 +121,8 @@ void BuildSession(SessionBuilder& b, SessionList& list, const LogReader& line, E
       b.HumanCallSeen = false;
       s.PasswordStatus = NotReported;
       s.Address = UndefinedAddress;
-      s.EndHour = line.StampHour;
-      s.EndMinute = line.StampMinute;
+      s.EndHour = line.hour;
+      s.EndMinute = line.minute;
       s.BytesReceived = 0;
       s.BytesSent = 0;
       s.Duration = ((s.EndHour * 60 + s.EndMinute) - (s.StartHour * 60 + s.StartMinute)) * 60;

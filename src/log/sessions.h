@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "log/address.h"
 #include "fields/fields.h"
+#include "log/address.h"
 #include "log/reader.h"
 
 namespace vornex {
@@ -55,11 +55,11 @@ struct SessionBuilder {
   std::size_t heap_mark = 0;  // the heap as it stood before the list's first node
 };
 
-// Feeds one line of the target day, as the reader left it, to the builder. A
+// Feeds one line of the target day, as the reader read it, to the builder. A
 // dated line of a later year than the day's line before it first drops what
 // was gathered: the list empties and its heap is given back, the builder
 // starts afresh.
-void BuildSession(SessionBuilder& builder, SessionList& list, const LogReader& line, EventKind kind);
+void BuildSession(SessionBuilder& builder, SessionList& list, const LineRecord& line, EventKind kind);
 
 // The parts of a summary message ("■ 2:5020/1042, bytes 735/250, time 0:00:19").
 struct SummaryFields {

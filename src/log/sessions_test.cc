@@ -52,13 +52,13 @@ std::vector<std::string> Describe(const SessionList& list) {
 struct Builder {
   SessionBuilder builder;
   SessionList list;
-  LogReader line;
+  LineRecord line;
 
   void Feed(EventKind kind, uint8_t hour, uint8_t minute, std::string_view message = "") {
-    line.CurrentLine = message;
-    line.StampHour = hour;
-    line.StampMinute = minute;
-    line.LineCount = AddWrap(line.LineCount, 1);
+    line.message = message;
+    line.hour = hour;
+    line.minute = minute;
+    line.count = AddWrap(line.count, 1);
     BuildSession(builder, list, line, kind);
   }
 };
@@ -74,7 +74,8 @@ SessionList BuildDay(const std::string& bytes, const char* target_date) {
   EventKind kind = EndOfLog;
   do {
     ReadLogLine(reader, kind);
-    if (kind != EndOfLog && reader.LineDate == Text(target_date)) BuildSession(builder, list, reader, kind);
+    if (kind != EndOfLog && reader.LineDate == Text(target_date))
+      BuildSession(builder, list, LineOf(reader), kind);
   } while (kind != EndOfLog);
   return list;
 }
@@ -348,8 +349,8 @@ TEST_F(SessionsTest, SummaryLinesOfAnyShape) {
 TEST_F(SessionsTest, ALaterYearStartsAfresh) {
   Builder b;
   auto feed = [&b](int32_t year, bool dated, EventKind kind, uint8_t hour, std::string_view message) {
-    b.line.LineYear = year;
-    b.line.LineDated = dated;
+    b.line.year = year;
+    b.line.dated = dated;
     b.Feed(kind, hour, 0, message);
   };
   const int32_t free_at_start = HeapFreeBytes();
@@ -423,12 +424,12 @@ TEST_F(SessionsDebugLogTest, EachAppendIsTracedWithTheHeapBeforeAndAfter) {
   ASSERT_EQ(HeapFreeBytes(), kArenaBytes);
   Builder b;
   b.Feed(IncomingCall, 14, 0, "\xFE Incoming call: CONNECT");
-  b.line.LineCount = 136;
+  b.line.count = 136;
   b.Feed(SessionSummary, 14, 5, "\xFE 1:23/45.6, bytes 1/2, time 0:00:03");
   b.Feed(SessionSummary, 14, 6, "\xFE 1:23/, bytes 1/2, time 0:00:03");  // dropped: no entry
   b.Feed(HumanCall, 14, 7, "Human caller.");
   b.Feed(HumanCallEnd, 9, 8, "Returned to T-Mail");
-  b.line.LineCount = 1234566;
+  b.line.count = 1234566;
   b.Feed(SessionSummary, 23, 59, "\xFE 2:5020/1042.3@fidonet, 2 files, bytes 1024/0, time 0:01:05");
 
   const int32_t free0 = kArenaBytes;

@@ -241,14 +241,13 @@ constexpr Section kSections[] = {
 void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions, int32_t& line_count,
              bool& stamp_seen) {
   LogReader reader;
-  StartReader(reader, LogSource{ReadLogFile, &log_file, nullptr});
+  StartReader(reader, LogSource{ReadLogFile, &log_file});
   SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
   SessionBuilder builder;
   EventKind kind = EndOfLog;
   do {
     ReadLogLine(reader, kind);
-    if (kind != EndOfLog && reader.LineDate == target_date) BuildSession(builder, sessions, reader, kind);
-    if (ShowsLineCount(reader.LineCount)) ShowProgress(nullptr, reader.LineCount);
+    if (reader.OfTargetDay) BuildSession(builder, sessions, LineOf(reader), kind);
   } while (kind != EndOfLog);
   line_count = reader.LineCount;
   stamp_seen = reader.StampSeen;

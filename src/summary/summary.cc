@@ -1,5 +1,9 @@
-// Implementation details: one pass over the log, every line read by the
-// day report's reader. A dated line whose day and month fall in the period
+// Implementation details: one pass over the log by the day report's reader,
+// which passes over the lines of days outside the period (for a period of up
+// to kMaxTargetDays) as it does for the day report, keeping the count, the
+// terminal-call flag and the years; it does so only from the first dated line
+// on, so that whether the log holds any line before a dated one is known as
+// when every line is read. A dated line whose day and month fall in the period
 // goes to the session builder of its day and year (one builder and one list
 // per day, as the day report keeps one for its day); the year of a day is
 // only known once the log's last dated line has been read, so a day is kept
@@ -10,6 +14,8 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "log/line_year.h"
 
@@ -110,11 +116,18 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
   // The places in the year of the period's days: a line of any other day
   // goes to no builder.
   bool wanted[12 * 31] = {};
-  for (int64_t d = period.first; d <= period.last; ++d) wanted[PlaceOf(DateOfDayNumber(d))] = true;
+  std::vector<Text> texts;
+  for (int64_t d = period.first; d <= period.last; ++d) {
+    const CivilDate date = DateOfDayNumber(d);
+    if (wanted[PlaceOf(date)]) continue;
+    wanted[PlaceOf(date)] = true;
+    texts.push_back(TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
+  }
+  std::vector<std::string_view> dates(texts.begin(), texts.end());
+  bool days_set = dates.size() > kMaxTargetDays;  // else from the first dated line on
 
   LogReader reader;
   StartReader(reader, source);
-  LineYears years;
   std::map<int64_t, std::unique_ptr<LogDay>> log_days;
   LogDay* last_day = nullptr;
   int64_t last_key = -1;
@@ -124,9 +137,9 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
     ReadLogLine(reader, kind);
     if (kind == EndOfLog) break;
     any_line = true;
-    int32_t place = DatedPlace(reader.LineDate.view());
-    if (place < 0) continue;
-    int32_t year = NextDatedLine(years, place);
+    if (!reader.LineDated) continue;
+    if (!days_set) days_set = SetTargetDays(reader, dates.data(), dates.size(), ProgressSink{});
+    const int32_t place = reader.years.place, year = reader.LineYear;
     if (!wanted[place]) continue;
     int64_t key = DayKey(year, place);
     if (last_day == nullptr || key != last_key) {
@@ -136,9 +149,10 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
       last_key = key;
     }
     const SessionNode* tail = last_day->list.SessionTail;
-    BuildSession(last_day->builder, last_day->list, reader, kind);
+    BuildSession(last_day->builder, last_day->list, LineOf(reader), kind);
     CountEvent(*last_day, kind, last_day->list.SessionTail != tail);
   }
+  const LineYears& years = reader.years;
   summary.line_count = reader.LineCount;
   summary.mailer_log = years.seen || !any_line;
   summary.from = DateOfDayNumber(period.first);

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   vornex::Summary summary;
   summary.log_name = log_name;
   errno = 0;
-  vornex::BuildSummary(vornex::LogSource{ReadLog, &log, nullptr}, period, today, summary);
+  vornex::BuildSummary(vornex::LogSource{ReadLog, &log}, period, today, summary);
   std::fclose(log.file);
   if (log.error != 0) return Fail(2, log_name + ": " + std::strerror(log.error));
   if (!summary.mailer_log) {

@@ -44,6 +44,8 @@ void WriteDebugLine(std::string_view text) {
   if (g_debug.DebugOn) WriteOutputLine(g_debug.file, text);
 }
 
+bool DebugLogOn() { return g_debug.DebugOn; }
+
 void FinishDebugLog() {
   if (!g_debug.DebugOn) return;
   SyncOutput(g_debug.file);

@@ -18,6 +18,8 @@ namespace vornex {
 void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, RunDate& run_date);
 // One entry; nothing at all while the debug log is off.
 void WriteDebugLine(std::string_view text);
+// Whether entries are written: a caller that makes many can skip making them.
+bool DebugLogOn();
 // At the end of a run: every entry is on the device, and the file closed.
 void FinishDebugLog();
 const Text& DebugName();
