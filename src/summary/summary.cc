@@ -131,12 +131,10 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
   std::map<int64_t, std::unique_ptr<LogDay>> log_days;
   LogDay* last_day = nullptr;
   int64_t last_key = -1;
-  bool any_line = false;
   EventKind kind = EndOfLog;
   for (;;) {
     ReadLogLine(reader, kind);
     if (kind == EndOfLog) break;
-    any_line = true;
     if (!reader.LineDated) continue;
     if (!days_set) days_set = SetTargetDays(reader, dates.data(), dates.size(), ProgressSink{});
     const int32_t place = reader.years.place, year = reader.LineYear;
@@ -154,7 +152,8 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
   }
   const LineYears& years = reader.years;
   summary.line_count = reader.LineCount;
-  summary.mailer_log = years.seen || !any_line;
+  // As vornex has it: some line has the mailer's stamp.
+  summary.mailer_log = reader.StampSeen;
   summary.from = DateOfDayNumber(period.first);
   summary.to = DateOfDayNumber(period.last);
 

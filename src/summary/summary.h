@@ -64,7 +64,7 @@ struct Summary {
   std::vector<DayFigures> days;                    // every day of the period, in order
   std::vector<PeriodLink> links;                   // sorted by address
   uint32_t half_hour_minutes[3][kHalfHours] = {};  // by direction, summed over the days
-  bool mailer_log = true;                          // false when the log has lines but none is dated
+  bool mailer_log = true;  // false when no line has the mailer's stamp (an empty log too), as vornex says
   int32_t line_count = 0;
 };
 

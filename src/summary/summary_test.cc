@@ -256,7 +256,13 @@ TEST_F(SummaryOfLog, NoMailerLog) {
                  Date(2026, 3, 12), Date(2026, 3, 13));
   EXPECT_FALSE(s.mailer_log);
   EXPECT_EQ(s.days.size(), 3u);
-  EXPECT_TRUE(Of({}, Date(2026, 3, 10), Date(2026, 3, 12), Date(2026, 3, 13)).mailer_log) << "an empty log";
+  // The same rule as vornex's: no line with the stamp dd/mm hh:mm:ss.
+  EXPECT_FALSE(Of({}, Date(2026, 3, 10), Date(2026, 3, 12), Date(2026, 3, 13)).mailer_log) << "an empty log";
+  EXPECT_FALSE(
+      Of({"10/03 a date but no time of day"}, Date(2026, 3, 10), Date(2026, 3, 12), Date(2026, 3, 13))
+          .mailer_log);
+  EXPECT_TRUE(Of({"10/03 10:00:00 a mailer's line"}, Date(2026, 3, 10), Date(2026, 3, 12), Date(2026, 3, 13))
+                  .mailer_log);
 }
 
 }  // namespace

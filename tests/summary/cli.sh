@@ -73,7 +73,8 @@ if [ "$(id -u)" -ne 0 ]; then
   rm -f LOCKED.LOG
 fi
 
-# A log that is no mailer log: an empty summary and the warning; an empty log is a log.
+# A log that is no mailer log: an empty summary and the warning, as vornex gives it (an empty log
+# holds no line of a mailer's log either).
 printf 'just some text\r\nof no mailer at all\r\n' >NOTES.TXT
 run --days 5 --format csv NOTES.TXT
 check "no mailer log: status 0" 0 "$status"
@@ -81,7 +82,7 @@ check "no mailer log: the warning" "vornex-summary: NOTES.TXT holds no line of a
 check "no mailer log: five days of zeros" 5 "$(tr -d '\r' <out | grep -c '^2026-03-1[0-4],0,0,0,0,0,0,0,0,0,0,0,0$')"
 : >EMPTY.LOG
 run --days 5 EMPTY.LOG
-check "an empty log: status 0 and no warning" "0 " "$status $err"
+check "an empty log: status 0 and the warning" "0 vornex-summary: EMPTY.LOG holds no line of a mailer's log" "$status $err"
 rm -f NOTES.TXT EMPTY.LOG
 
 # The default log and period: T-MAIL.LOG here, the 7 days up to yesterday.
