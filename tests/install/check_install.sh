@@ -18,18 +18,10 @@ doc=$prefix/share/doc/vornex
 share=$prefix/share/vornex
 man1=$prefix/share/man/man1
 
-passed=0
-failed=0
-check() {  # check WHAT COMMAND...: one named check that passes when the command succeeds
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $what"
-    case $what in nightly.sh*) sed 's/^/    nightly.sh said: /' "$work/nightly.out" 2>/dev/null ;; esac
-  fi
+# shellcheck source=tests/install/check.sh
+. "$(dirname -- "$0")/check.sh"
+on_failure() {
+  case $1 in nightly.sh*) sed 's/^/    nightly.sh said: /' "$work/nightly.out" 2>/dev/null ;; esac
 }
 
 # The layout: the nightly job outside share/doc, which an admin may leave out.

@@ -20,18 +20,8 @@ deb=$(cd "$(dirname -- "$1")" && pwd)/$(basename -- "$1")
 here=$(cd "$(dirname -- "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-passed=0
-failed=0
-check() {  # check WHAT COMMAND...: one named check that passes when the command succeeds
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $what"
-  fi
-}
+# shellcheck source=tests/install/check.sh
+. "$here/check.sh"
 field() { dpkg-deb -f "$deb" "$1"; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vornex-package.XXXXXX") || exit 2

@@ -43,8 +43,10 @@ window.addEventListener("securitypolicyviolation", function (e) { window.probeTr
 (function (error) { console.error = function () { window.probeTrouble.push("console " + Array.prototype.join.call(arguments, " ")); error.apply(console, arguments); }; })(console.error);
 </script>
 EARLY
-cat >"$work/probe.js" <<'PROBE'
-<script>
+{
+  echo '<script>'
+  cat "$here/../view/page_probe.js"
+  cat <<'PROBE'
 window.addEventListener("load", function () {
   var out = [];
   function column(table, index) {
@@ -79,13 +81,11 @@ window.addEventListener("load", function () {
   sortBy("links", "Time on line");
   sortBy("links", "Address");
   out.push("TROUBLE " + window.probeTrouble.length + " " + window.probeTrouble.join(" / "));
-  var result = document.createElement("textarea");
-  result.id = "probe";
-  result.textContent = "\n" + out.join("\n") + "\n";
-  document.body.appendChild(result);
+  probeResult(out);
 });
 </script>
 PROBE
+} >"$work/probe.js"
 sed -e "/<head>/r $work/early.js" -e "/<\/body>/{r $work/probe.js" -e 'N;}' "$work/page.html" >"$work/probe.html"
 check "the probe went into a copy of the page" "$(($(grep -c '^<script>' "$work/page.html") + 2))" \
   "$(grep -c '^<script>' "$work/probe.html")"

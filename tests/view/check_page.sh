@@ -24,8 +24,10 @@ trap 'rm -rf "$work"' EXIT
 
 # The probe: the text of the <pre> (URI-encoded, so that it comes back unchanged) and the width
 # of each of its lines, measured over the text itself.
-cat >"$work/probe.js" <<'PROBE'
-<script>
+{
+  echo '<script>'
+  cat "$here/page_probe.js"
+  cat <<'PROBE'
 (function () {
   var pre = document.querySelector("pre");
   var text = pre.textContent, nodes = [], walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
@@ -43,13 +45,11 @@ cat >"$work/probe.js" <<'PROBE'
     out.push("LINE " + (k + 1) + " " + lines[k].length + " " + range.getBoundingClientRect().width.toFixed(2));
     offset += lines[k].length + 1;
   }
-  var result = document.createElement("textarea");
-  result.id = "probe";
-  result.textContent = "\n" + out.join("\n") + "\n";
-  document.body.appendChild(result);
+  probeResult(out);
 })();
 </script>
 PROBE
+} >"$work/probe.js"
 sed -e "/<\/body>/{r $work/probe.js" -e 'N;}' "$work/page.html" >"$work/probe.html"
 check "the probe went into a copy of the page" 1 "$(grep -c '^<script>' "$work/probe.html")"
 
