@@ -1,6 +1,7 @@
 #include "fields/fields.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace vornex {
 
@@ -73,16 +74,33 @@ uint8_t ReadByteField(std::string_view text, std::size_t pos, std::size_t len) {
 
 namespace {
 
+// Two digits at a time: the console's progress line shows a count about a
+// million times in a year of log.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* UnsignedDigitsBefore(uint32_t value, char* end) {
+  char* at = end;
+  for (; value >= 100; value /= 100) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * (value % 100), 2);
+  }
+  if (value >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * value, 2);
+  } else {
+    *--at = static_cast<char>('0' + value);
+  }
+  return at;
+}
+
 Text UnsignedDigits(uint32_t value) {
   char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  Text text;
-  while (n > 0) text.Append(digits[--n]);
-  return text;
+  char* end = digits + sizeof digits;
+  const char* begin = UnsignedDigitsBefore(value, end);
+  return Text(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 Text PadWithZeros(const Text& digits, uint8_t width) {
@@ -96,6 +114,13 @@ Text PadWithZeros(const Text& digits, uint8_t width) {
 Text WordToText(uint16_t value) { return UnsignedDigits(value); }
 
 Text CountToText(uint32_t value) { return UnsignedDigits(value); }
+
+char* LongDigitsBefore(int32_t value, char* end) {
+  if (value >= 0) return UnsignedDigitsBefore(static_cast<uint32_t>(value), end);
+  char* at = UnsignedDigitsBefore(0u - static_cast<uint32_t>(value), end);
+  *--at = '-';
+  return at;
+}
 
 Text LongToText(int32_t value) {
   if (value >= 0) return UnsignedDigits(static_cast<uint32_t>(value));

@@ -68,6 +68,9 @@ Text WordToText(uint16_t value);
 // A 32-bit count, unsigned.
 Text CountToText(uint32_t value);
 Text LongToText(int32_t value);
+// LongToText's characters (at most 11) written so that they end just before
+// end, without a Text: where they begin.
+char* LongDigitsBefore(int32_t value, char* end);
 Text ZeroPadByte(uint8_t value, uint8_t width);
 Text ZeroPadLong(int32_t value, uint8_t width);
 // Two numbers of two digits each and a separator between them: "10:15", "05/03".

@@ -157,6 +157,32 @@ TEST(NumberTextTest, ZeroPadLong) {
   }
 }
 
+// The digits of a count as the progress line writes them, without a Text:
+// LongToText's, two at a time, the sign in front, right up to the end given.
+TEST(NumberTextTest, LongDigitsBeforeAnEnd) {
+  const struct {
+    int32_t value;
+    const char* text;
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {10, "10"},
+               {99, "99"},
+               {100, "100"},
+               {-1, "-1"},
+               {-25, "-25"},
+               {1000000, "1000000"},
+               {kMax32, "2147483647"},
+               {INT32_MIN, "-2147483648"}};
+  for (const auto& c : cases) {
+    char line[12] = {};
+    char* end = line + 11;
+    char* begin = LongDigitsBefore(c.value, end);
+    EXPECT_EQ(std::string(begin, end), c.text);
+    EXPECT_EQ(std::string(begin, end), std::string(LongToText(c.value).view()));
+    EXPECT_EQ(*end, '\0') << "nothing written at the end";
+  }
+}
+
 TEST(NumberTextTest, ZeroPadLongToTheWidestWidthFillsAWholeText) {
   Text text = ZeroPadLong(1, 255);
   EXPECT_EQ(text.view(), std::string(254, '0') + "1");

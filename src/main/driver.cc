@@ -54,31 +54,15 @@ std::size_t ReadLogFile(void* context, char* into, std::size_t capacity) {
 }
 
 // Console line 7, rewritten in place. A year of log shows it about a million
-// times, so it is put together in a plain array from the back, the count two
-// digits at a time, as LongToText writes it, and written in one piece.
+// times, so it is put together in a plain array from the back, with the
+// count's digits as LongToText writes them, and written in one piece.
 void ShowProgress(void* /*context*/, int32_t line_count) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   constexpr std::string_view kHead = "   Processing : ";
   constexpr std::string_view kTail = " lines\r";
   char line[kHead.size() + 11 + kTail.size()];
   char* at = line + sizeof line - kTail.size();
   kTail.copy(at, kTail.size());
-  uint32_t value =
-      line_count < 0 ? 0u - static_cast<uint32_t>(line_count) : static_cast<uint32_t>(line_count);
-  for (; value >= 100; value /= 100) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * (value % 100), 2);
-  }
-  if (value >= 10) {
-    at -= 2;
-    std::memcpy(at, kPairs + 2 * value, 2);
-  } else {
-    *--at = static_cast<char>('0' + value);
-  }
-  if (line_count < 0) *--at = '-';
+  at = LongDigitsBefore(line_count, at);
   at -= kHead.size();
   kHead.copy(at, kHead.size());
   ConsoleWrite(std::string_view(at, static_cast<std::size_t>(line + sizeof line - at)));
