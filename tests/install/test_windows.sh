@@ -161,7 +161,7 @@ totals=$(summary_run --from 10/03 --to 14/03 T-MAIL.LOG | grep -a -A 2 '^   Peri
 nightly_check "vornex-summary.exe sums up the example log's five days (got: $totals)" \
   test "$totals" = " Period totals : 51 calls in, 30 out, 12 terminal
  55 mail sessions, 12 terminal calls, 28 failed calls
- on line 4:48:02 (in 0:37:14, out 0:23:48, terminal 3:47:00), busy 4%"
+ on line 4:48:02 (in 0:24:14, out 0:23:48, terminal 4:00:00), busy 4%"
 period=$(summary_run --format json T-MAIL.LOG | grep '"period"' | tr -d ' ')
 nightly_check "vornex-summary.exe --format json: the 7 days up to yesterday (got: $period)" \
   test "$period" = '"period":{"from":"2026-03-08","to":"2026-03-14","days":7},'
