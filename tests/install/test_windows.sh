@@ -95,7 +95,17 @@ for case_dir in "$root"/tests/e2e/cases/*/ "$here"/windows-cases/*/; do
     continue
   fi
   for program in vornex vornex-pm; do
-    if out=$(VORNEX_CONSOLE_CRLF=1 bash "$root/tests/e2e/run_case.sh" "$wrappers/$program" "$case_dir" 2>&1); then
+    out=$(VORNEX_CONSOLE_CRLF=1 bash "$root/tests/e2e/run_case.sh" "$wrappers/$program" "$case_dir" 2>&1)
+    status=$?
+    # Now and then Wine ends a program with 1 before it has run (nothing on the console, where the
+    # program's first act is its banner): that run is made once more.
+    if [ "$status" -ne 0 ] && printf '%s\n' "$out" | grep -q 'EOF on console.actual which is empty' &&
+      printf '%s\n' "$out" | grep -q -- '--- exit status: expected [0-9]*, got 1$'; then
+      echo "AGAIN $(basename -- "$case_dir") ($program.exe): Wine ended it with 1 before its banner"
+      out=$(VORNEX_CONSOLE_CRLF=1 bash "$root/tests/e2e/run_case.sh" "$wrappers/$program" "$case_dir" 2>&1)
+      status=$?
+    fi
+    if [ "$status" -eq 0 ]; then
       passed=$((passed + 1))
       printf '%s\n' "$out" | tail -n 1
     else
