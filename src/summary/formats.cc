@@ -38,17 +38,25 @@ int64_t SessionCps(const SessionRecord& r) {
 
 // ---- text -----------------------------------------------------------------
 
-// Seconds as the day report writes them, with a minus for a negative time.
-std::string Hours(int64_t seconds) {
-  if (seconds >= INT32_MIN && seconds <= INT32_MAX) {
-    return std::string(SecondsToTimeText(static_cast<int32_t>(seconds)).view());
-  }
-  char text[40];
+}  // namespace
+
+std::string PlainDuration(int64_t seconds) {
+  char text[48];
   int64_t a = seconds < 0 ? -seconds : seconds;
   std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", seconds < 0 ? "-" : "",
                 static_cast<long long>(a / 3600), static_cast<long long>(a / 60 % 60),
                 static_cast<long long>(a % 60));
   return text;
+}
+
+namespace {
+
+// Seconds as the day report writes them, with a minus for a negative time.
+std::string Hours(int64_t seconds) {
+  if (seconds >= INT32_MIN && seconds <= INT32_MAX) {
+    return std::string(SecondsToTimeText(static_cast<int32_t>(seconds)).view());
+  }
+  return PlainDuration(seconds);
 }
 
 std::string Trimmed(const std::string& text) {

@@ -18,6 +18,10 @@ std::string SummaryCsv(const Summary& summary, CsvTable table);
 std::string SummaryJson(const Summary& summary);
 std::string SummaryHtml(const Summary& summary);
 
+// Seconds as h:mm:ss, the hours as many digits as they take, a minus in
+// front of a negative time: a period's times outgrow the day report's field.
+std::string PlainDuration(int64_t seconds);
+
 // Code page 437 bytes as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
 

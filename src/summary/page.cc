@@ -44,15 +44,6 @@ std::string Grouped(int64_t value) {
   return value < 0 ? "-" + out : out;
 }
 
-std::string Duration(int64_t seconds) {
-  char text[48];
-  int64_t a = seconds < 0 ? -seconds : seconds;
-  std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", seconds < 0 ? "-" : "",
-                static_cast<long long>(a / 3600), static_cast<long long>(a / 60 % 60),
-                static_cast<long long>(a % 60));
-  return text;
-}
-
 constexpr const char* kIncomingColour = "#0072B2";
 constexpr const char* kTerminalColour = "#E69F00";
 constexpr const char* kOutgoingColour = "#009E73";
@@ -119,7 +110,7 @@ std::string NumberCell(int64_t value) {
   return "<td class=\"n\" data-v=\"" + Num(value) + "\">" + Grouped(value) + "</td>";
 }
 std::string DurationCell(int64_t seconds) {
-  return "<td class=\"n\" data-v=\"" + Num(seconds) + "\">" + Duration(seconds) + "</td>";
+  return "<td class=\"n\" data-v=\"" + Num(seconds) + "\">" + PlainDuration(seconds) + "</td>";
 }
 // A blank where the figure does not apply; it sorts below every number.
 std::string OptionalCell(int64_t value) {
@@ -138,7 +129,7 @@ std::string Totals(const Summary& s) {
                                                Grouped(static_cast<int64_t>(t.calls_terminal)));
   out += item("Mail sessions", Grouped(static_cast<int64_t>(t.sessions)));
   out += item("Failed calls", Grouped(static_cast<int64_t>(t.failed_calls)));
-  out += item("Time on line", Duration(t.seconds_total));
+  out += item("Time on line", PlainDuration(t.seconds_total));
   out += item("Line busy", Fixed(PeriodBusyPercent(s, t.seconds_total), 1) + "%");
   out += item("Bytes received", Grouped(t.bytes_received));
   out += item("Bytes sent", Grouped(t.bytes_sent));
@@ -181,8 +172,8 @@ std::string BusyChart(const Summary& s) {
     double x = left + step * static_cast<double>(i) + 1;
     std::string date = IsoDate(d.date);
     out += "<g class=\"day\" data-date=\"" + date + "\"><title>" + date + ": " +
-           std::to_string(d.busy_percent) + "% busy (in " + Duration(d.seconds_in) + ", terminal " +
-           Duration(d.seconds_terminal) + ", out " + Duration(d.seconds_out) + ")</title>";
+           std::to_string(d.busy_percent) + "% busy (in " + PlainDuration(d.seconds_in) + ", terminal " +
+           PlainDuration(d.seconds_terminal) + ", out " + PlainDuration(d.seconds_out) + ")</title>";
     double y = top + height;
     const std::pair<int32_t, const char*> parts[] = {{d.seconds_in, kIncomingColour},
                                                      {d.seconds_terminal, kTerminalColour},
@@ -267,7 +258,7 @@ std::string TopChart(const Summary& s) {
            "\" text-anchor=\"end\">" + Escape(Station(l.address)) + "</text><rect x=\"" + Fixed(left, 0) +
            "\" y=\"" + Fixed(y, 0) + "\" width=\"" + Fixed(w, 1) + "\" height=\"" + Fixed(bar - 4, 0) +
            "\" fill=\"" + kIncomingColour + "\"/><text x=\"" + Fixed(left + w + 6, 1) + "\" y=\"" +
-           Fixed(y + 14, 0) + "\">" + Duration(l.seconds) + "</text></g>\n";
+           Fixed(y + 14, 0) + "\">" + PlainDuration(l.seconds) + "</text></g>\n";
   }
   return out + "</svg>\n";
 }
