@@ -80,8 +80,7 @@ struct FilesState {
   std::vector<OsFileId> log_ids;  // when protected and when opened
   // Its folder.
   int folder = -1;
-  std::string folder_path;  // as the log's path names it
-  std::string log_name;     // the DOS name, for messages
+  std::string log_name;  // the DOS name, for messages
   // The outputs made so far (compared by address, never followed), and the
   // fresh files not yet at their names.
   std::vector<std::pair<const OutputFile*, OsFileId>> outputs;
@@ -289,9 +288,9 @@ void ProtectFromWriting(std::string_view dos_path) {
 
 void LockFolder(std::string_view dos_log_name) {
   g_files.log_name = std::string(dos_log_name);
-  g_files.folder_path = SplitHostPath(MapDosPath(dos_log_name)).folder;
+  const std::string folder_path = SplitHostPath(MapDosPath(dos_log_name)).folder;
   int error = 0;
-  int folder = OsTrack(Os().folders.open_folder(g_files.folder_path, &error));
+  int folder = OsTrack(Os().folders.open_folder(folder_path, &error));
   if (folder < 0) {
     // A folder that is not there (or a file where it should be): the log is
     // missing too, and no output can be made.
