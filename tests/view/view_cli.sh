@@ -23,6 +23,8 @@ if command -v script >/dev/null 2>&1; then
 fi
 
 # What is no report: a message naming the file and status 1, nothing on standard output.
+# The file is read in blocks of 64 KiB: a NUL's offset counts from the file's start, in the first
+# block, at the end of it, at the start of the next one and further in.
 mkdir "$work/folder"
 printf 'ab\0cd' >"$work/nul"
 cases=(
@@ -30,6 +32,11 @@ cases=(
   "$work/folder|$work/folder: Is a directory"
   "$work/nul|$work/nul: not a report: a NUL byte at offset 2"
 )
+for offset in 65535 65536 70000; do
+  yes $'\xBA  14/03/26  sessions in and out  \xBA\r' | head -c 100000 >"$work/nul-$offset"
+  printf '\0' | dd of="$work/nul-$offset" bs=1 seek="$offset" conv=notrunc status=none
+  cases+=("$work/nul-$offset|$work/nul-$offset: not a report: a NUL byte at offset $offset")
+done
 for row in "${cases[@]}"; do
   IFS='|' read -r file message <<<"$row"
   "$view" "$file" >"$work/out" 2>"$work/err"
@@ -59,6 +66,31 @@ else
   check "1 GB of text: status 1, the reason" "1|vornex-view: standard input: not a report: more than 64 MiB" \
     "$?|$(cat "$work/err")"
 fi
+# The limit is 64 MiB: a report of exactly that is shown whole, one byte more is refused, from a
+# file and from standard input alike. The lines are 64 bytes, so that the last one is whole and
+# can be told apart from the others.
+line=$'\xBA  14/03/26  12:34  2:5020/1  sessions in and out, bytes sent\xBA\r'
+last=$'\xBA  14/03/26  23:59  2:5020/9  the last line of the report    \xBA\r'
+if [ "${#line}" -ne 63 ] || [ "${#last}" -ne 63 ]; then die "the lines of the large report are not 64 bytes"; fi
+lines=$(((64 << 20) / 64))
+yes "$line" | head -c $((64 << 20)) >"$work/64mib"
+printf '%s\n' "$last" | dd of="$work/64mib" bs=64 seek=$((lines - 1)) conv=notrunc status=none
+# Every line shown: its CR dropped and the two box bytes three UTF-8 bytes each.
+shown_bytes=$((lines * (64 - 1 + 2 * 2)))
+want_last=$(printf '%s' "${last%$'\r'}" | sed 's/\xBA/║/g')
+for from in file stdin; do
+  if [ "$from" = file ]; then "$view" "$work/64mib"; else "$view" <"$work/64mib"; fi >"$work/out" 2>"$work/err"
+  check "exactly 64 MiB from $from: status 0, all of it shown" "0||$shown_bytes|$want_last" \
+    "$?|$(cat "$work/err")|$(wc -c <"$work/out")|$(tail -n 1 "$work/out")"
+done
+printf '\xBA' >>"$work/64mib"
+for from in file stdin; do
+  if [ "$from" = file ]; then name="$work/64mib"; else name="standard input"; fi
+  if [ "$from" = file ]; then "$view" "$work/64mib"; else "$view" <"$work/64mib"; fi >"$work/out" 2>"$work/err"
+  check "64 MiB and one byte from $from: status 1, the reason, nothing shown" \
+    "1|vornex-view: $name: not a report: more than 64 MiB|0" "$?|$(cat "$work/err")|$(wc -c <"$work/out")"
+done
+rm -f "$work/64mib" "$work/out"
 "$view" --bogus >/dev/null 2>&1
 check "a wrong option: status 2" 2 "$?"
 [ "$failures" -eq 0 ]
