@@ -166,21 +166,32 @@ void CheckRun(const std::vector<std::string>& arguments) {
     if (files.count(path) == 0) Fault(path + " vanished");
   }
   bool ran = console.kind == ConsoleKind::kRun;
-  std::string report_path = ran && !console.report_name.empty() ? HostPath(console.report_name) : "";
-  // The debug log's name as the run makes it from the log's folder (a run that
-  // does not find the log shows none).
+  // The outputs are known by the names the run makes from the log's path, as
+  // texts of at most 255 characters: a name made from a long folder keeps its
+  // first 255. A console line is such a text too, so a long name shows only
+  // as far as its line has room; the file's own name may go on.
   const Arguments read = ReadArguments(arguments);
   const LogPath named = NormaliseLogPath(read.path_given ? read.path.view() : std::string_view());
-  std::string debug_path = read.options.DebugOn ? HostPath((named.LogDir + "VORNEX.DBG").view()) : "";
-  // The console's lines are texts of at most 255 characters: a name that fills
-  // its line ("   Statistics : " or "   Debug info : " and the name) may go on
-  // in the file's.
-  constexpr std::size_t kNameRoom = 255 - std::string_view("   Statistics : ").size();
-  auto shown_as = [](const std::string& path, const std::string& shown_path, const std::string& shown) {
-    return !shown_path.empty() &&
-           (path == shown_path ||
-            (shown.size() == kNameRoom && path.compare(0, shown_path.size(), shown_path) == 0));
+  const Text report_name = named.LogDir + named.LogBaseName + ".VRX";
+  const Text debug_name = named.LogDir + "VORNEX.DBG";
+  std::string log_path = ran ? HostPath(named.LogName.view()) : "";
+  std::string report_path = ran ? HostPath(report_name.view()) : "";
+  std::string debug_path = read.options.DebugOn ? HostPath(debug_name.view()) : "";
+  // The names are shown once the report is open (a fatal stop may come
+  // before), the debug log's before the progress line.
+  auto line_shows = [](std::string_view label, const Text& name) {
+    return std::string((Text(label) + name.view()).view().substr(label.size()));
   };
+  if (ran && !console.log_name.empty()) {
+    if (console.log_name != line_shows("   Using log  : ", named.LogName))
+      Fault("the console's log is not " + std::string(named.LogName.view()));
+    if (console.report_name != line_shows("   Statistics : ", report_name))
+      Fault("the console's report is not " + std::string(report_name.view()));
+  }
+  if (ran && read.options.DebugOn && (!console.debug_name.empty() || console.lines >= 0) &&
+      console.debug_name != line_shows("   Debug info : ", debug_name)) {
+    Fault("the console's debug log is not " + std::string(debug_name.view()));
+  }
   ReportFacts report;
   DebugFacts debug;
   bool report_seen = false, debug_seen = false;
@@ -192,13 +203,11 @@ void CheckRun(const std::vector<std::string>& arguments) {
     written.push_back(path);
     std::string name = Upper(std::filesystem::path(path).filename().string());
     // The log's folder may end in ":", which is then part of the file's name;
-    // a name made from a long folder keeps its first 255 characters, so an
-    // output is known by the name the console gives it.
+    // a name cut at 255 characters may have lost its extension.
     if ((!debug_path.empty() && path == debug_path) || EndsWith(name, "VORNEX.DBG")) {
       debug_logs[path] = bytes;
-    } else if (shown_as(path, report_path, console.report_name) || EndsWith(name, ".VRX")) {
-      if (!shown_as(path, report_path, console.report_name) || report_seen)
-        Fault(path + " written, but the report is " + report_path);
+    } else if ((!report_path.empty() && path == report_path) || EndsWith(name, ".VRX")) {
+      if (path != report_path || report_seen) Fault(path + " written, but the report is " + report_path);
       report_seen = true;
       if (console.complete) {
         Require(CheckReport(bytes, console, report), "report");
@@ -211,7 +220,6 @@ void CheckRun(const std::vector<std::string>& arguments) {
   }
   if (ran && console.complete && !report_seen) Fault("no report written");
   // The run never writes the file it reads.
-  std::string log_path = ran && !console.log_name.empty() ? HostPath(console.log_name) : "";
   auto log_file = g_fixture.files.find(log_path);
   if (log_file != g_fixture.files.end() && files[log_path] != log_file->second)
     Fault("the log " + log_path + " was written");
@@ -247,7 +255,7 @@ void CheckRun(const std::vector<std::string>& arguments) {
     }
     // The day's sessions, when the log read is one of the copies of the
     // fixture's log and the day can be seen.
-    auto log = g_fixture.files.find(HostPath(console.log_name));
+    auto log = g_fixture.files.find(log_path);
     std::string day = ReportedDay(debug_seen ? &debug : nullptr, report);
     if (log != g_fixture.files.end() && log->second == g_fixture.log && !day.empty()) {
       auto sessions = g_fixture.sessions.find(day);

@@ -151,12 +151,18 @@ std::string CheckDebugBlock(std::string_view block, const ConsoleFacts& console,
     ++facts.session_entries_kept;
   }
   if (i == all.size()) return complete ? "debug log ends before the line total" : "";
+  // The line total is a text of at most 255 characters: a long log's name may
+  // be cut in it, always before the console's "Using log" line cuts it (that
+  // line has room for more of the name), so the console's name tells the
+  // entry's.
   int64_t total = 0;
   std::string_view total_line = all[i];
-  std::string total_tail = " = Total lines of log-file " + console.log_name + " read.";
   std::size_t blank = total_line.find(' ');
+  const std::string total_entry =
+      (std::string(total_line.substr(0, blank)) + " = Total lines of log-file " + console.log_name + " read.")
+          .substr(0, 255);
   if (blank == std::string_view::npos || !PaddedCount(total_line.substr(0, blank), total) ||
-      total_line.substr(blank) != total_tail || total != console.lines) {
+      total_line != total_entry || total != console.lines) {
     return at(i, "line total", total_line);
   }
   if (end_of_file && last_line_number > total) return "end of file noted with a later line count";
