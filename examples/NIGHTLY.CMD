@@ -7,11 +7,17 @@ setlocal
 set VORNEX=%~dp0
 set LOG=C:\FIDO\T-MAIL.LOG
 if not "%~1"=="" set LOG=%~1
+rem The console of the run goes to LAST.OUT, for telling a fatal stop from an empty day, and the
+rem file is removed as soon as it has been read. cmd cannot trap Ctrl-C or the Task Scheduler
+rem ending the task: a job stopped while a program runs leaves LAST.OUT, which the next night's
+rem run writes over.
 "%VORNEX%vornex.exe" -1 "%LOG%" > "%VORNEX%LAST.OUT"
 if errorlevel 203 if not errorlevel 204 "%VORNEX%vornex-pm.exe" -1 "%LOG%" > "%VORNEX%LAST.OUT"
 set STATUS=%ERRORLEVEL%
 find "Runtime error" "%VORNEX%LAST.OUT" > nul
-if not errorlevel 1 goto failed
+set STOPPED=%ERRORLEVEL%
+del "%VORNEX%LAST.OUT" 2> nul
+if "%STOPPED%"=="0" goto failed
 if "%STATUS%"=="0" exit /b 0
 if "%STATUS%"=="3" goto empty
 if "%STATUS%"=="4" goto empty

@@ -25,7 +25,9 @@
 # program's "Runtime error N at ..." line, and what N means), or the month's
 # summary could not be written. A day too busy for the heap of vornex (Runtime
 # error 203) is made again with vornex-pm. What vornex says on standard error
-# (such as a log that holds no line of a mailer's log) is passed on.
+# (such as a log that holds no line of a mailer's log) is passed on. Stopped by
+# INT, TERM or HUP, the job removes its temporary files and ends by that signal;
+# no half-written file takes a name in the archive.
 #
 # The programs are those of the installation the job belongs to (installed as
 # PREFIX/share/vornex/nightly.sh, they are in PREFIX/bin), else those on PATH;
@@ -76,11 +78,31 @@ host_path() {
   printf '%s\n' "$found"
 }
 
+# The job's own temporary files: the console and standard error of the run
+# (in $TMPDIR), and the file being written into the archive. They are removed
+# when the job ends, and when it is stopped by INT, TERM or HUP (sh runs no
+# EXIT trap on a signal); then the job ends by that signal, so that whoever
+# started it sees it killed (status 128+N in a shell). A signal that comes
+# while a program of the job runs is acted on when that program has ended.
+console='' errors='' fresh=''
+# shellcheck disable=SC2317 # called by the traps
+clean_up() { rm -f -- ${console:+"$console"} ${errors:+"$errors"} ${fresh:+"$fresh"}; }
+# shellcheck disable=SC2317 # called by the traps
+stopped_by() {  # stopped_by SIGNAL STATUS
+  clean_up
+  trap - "$1" EXIT
+  kill -s "$1" $$
+  exit "$2"
+}
+trap clean_up EXIT
+trap 'stopped_by INT 130' INT
+trap 'stopped_by TERM 143' TERM
+trap 'stopped_by HUP 129' HUP
+
 # The console of the run, for telling a fatal stop from an empty day: both
 # may end with 2, 3, 4 or 5, but only a fatal stop ends with "Runtime error".
 console=$(mktemp) || { echo "nightly.sh: no temporary file for the console" >&2; exit 1; }
-errors=$(mktemp) || { echo "nightly.sh: no temporary file for standard error" >&2; rm -f "$console"; exit 1; }
-trap 'rm -f "$console" "$errors"' EXIT
+errors=$(mktemp) || { echo "nightly.sh: no temporary file for standard error" >&2; exit 1; }
 run() {
   "$1" -1 "$log" >"$console" 2>"$errors"
   ran=$?
@@ -146,9 +168,11 @@ into_archive() {
   mkdir -p -- "$archive" || return 1
   fresh=$(mktemp "$archive/.nightly.XXXXXXXX") || return 1
   if "$@" && [ -f "$fresh" ] && [ ! -L "$fresh" ] && chmod 644 "$fresh" && mv -f -- "$fresh" "$archive/$name"; then
+    fresh=''
     return 0
   fi
   rm -f -- "$fresh"
+  fresh=''
   return 1
 }
 # A copy of the run's own report: a plain file of one name (a link or hard

@@ -150,4 +150,52 @@ check "installed under a prefix: found its programs" "0|" \
     echo "$?|$(tr '\n' ' ' <"$work/said")")"
 check "installed under a prefix: the report and its page kept" "2027-06-15.VRX 2027-06-15.html " "$(archived)"
 
+# Stopped by a signal while the day's web page is being written into the archive, by a
+# vornex-view that sends the signal to the job alone (the job acts on it when the program has
+# ended) or to the job's whole process group (the program dies too, as under Ctrl-C): the job
+# leaves none of its temporary files, in the archive or in its own $TMPDIR, the archive's old
+# files are as they were, and the job ends by that signal. The job runs under set -m, in a
+# process group of its own and with INT not ignored (a background command starts with INT
+# ignored, and sh cannot trap a signal ignored on entry). No faketime here: its wrapper waits
+# for the job and would be killed with the job's group. The day is the real yesterday, counted
+# as the job counts it; the log holds nothing of it.
+yesterday() { date -d "@$(($(date -d "$(date +%Y-%m-%d) 12:00:00" +%s) - 86400))" +%Y-%m-%d; }
+stopped() {  # stopped SIGNAL TARGET: the job, its vornex-view signalling TARGET; prints its status
+  (set -m
+    STOP_SIGNAL=$1 STOP_TARGET=$2 STOP_SEEN=$work/seen VORNEX_BIN=$work/fake TMPDIR=$work/tmp \
+      sh "$job" "$work/fido/T-MAIL.LOG" "$work/archive" >"$work/said" 2>&1 &
+    wait "$!"
+    echo "$?") 2>/dev/null  # not the shell's notice of the job killed
+}
+for row in "HUP 129" "INT 130" "TERM 143"; do
+  read -r signal status <<<"$row"
+  for target in job group; do
+    what="SIG$signal to the $target while the page is written"
+    fresh fido T-MAIL.LOG 15/06
+    mkdir -p "$work/fake" "$work/tmp" "$work/archive" "$work/before"
+    for program in vornex vornex-pm vornex-summary; do ln -s "$bin/$program" "$work/fake/$program"; done
+    # What the job has made in $TMPDIR and in the archive, then the signal; the page after it.
+    cat >"$work/fake/vornex-view" <<'VIEW'
+#!/bin/sh
+ls -A "$TMPDIR" | grep -c . >"$STOP_SEEN"
+ls -A "$(dirname -- "$2")" | grep -c '^\.nightly\.' >>"$STOP_SEEN"
+if [ "$STOP_TARGET" = job ]; then kill -s "$STOP_SIGNAL" "$PPID"; else kill -s "$STOP_SIGNAL" 0; fi
+echo '<html>the page</html>'
+VIEW
+    chmod +x "$work/fake/vornex-view"
+    day=$(yesterday)
+    for name in "$day.html" "${day%-??}.TXT" "${day%-??}.html" index.html 2000-01-01.VRX; do
+      echo "the old $name" >"$work/archive/$name"
+    done
+    cp -p -- "$work/archive"/* "$work/before/"
+    check "$what: ended by the signal" "$status" "$(stopped "$signal" "$target")"
+    check "$what: its temporary files were there when it was stopped" "yes yes" \
+      "$(awk '{ printf "%s%s", (NR > 1 ? " " : ""), ($1 > 0 ? "yes" : "no") }' "$work/seen")"
+    check "$what: no temporary file left in the archive" "" "$(find "$work/archive" -mindepth 1 -name '.*' -printf '%f ')"
+    check "$what: none left in its TMPDIR" "" "$(find "$work/tmp" -mindepth 1 -printf '%f ')"
+    check "$what: the archive's old files as they were" "" \
+      "$(cd "$work/before" && for name in *; do cmp -s -- "$name" "$work/archive/$name" || printf '%s ' "$name"; done)"
+  done
+done
+
 [ "$failures" -eq 0 ]

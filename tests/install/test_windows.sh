@@ -159,6 +159,7 @@ nightly_case "2026-03-15 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 ""
 nightly_check "NIGHTLY.CMD made the report of 14/03 beside the log" grep -aq '14/03/26' "$fido/T-MAIL.VRX"
 nightly_case "2026-06-02 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 "no activity yesterday, exit status 5<CR>"
 nightly_case "2026-03-15 00:05:00" 'C:\FIDO\NONE.LOG' 1 "no report, exit status 2<CR>"
+nightly_check "NIGHTLY.CMD leaves no LAST.OUT beside it" test ! -e "$fido/VORNEX/LAST.OUT"
 
 # vornex-summary.exe from the zip on the example log: the posting's totals of its five days, the
 # JSON's period, and -o writing a fresh file over an old one and refusing a folder at the name.
