@@ -260,7 +260,6 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   const RunOptions& options = read.options;
 
   LogPath log = NormaliseLogPath(read.path_given ? read.path.view() : std::string_view());
-  ProtectFromWriting(log.LogName);
   LockFolder(log.LogName);
 
   RunDate run_date;
@@ -271,7 +270,7 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   if (options.DebugOn) OpenDebugLog(log.LogDir, options.DebugAppend, target_date, run_date);
 
   InputFile log_file;
-  if (!OpenInput(log_file, log.LogName)) {
+  if (!OpenLog(log_file)) {
     ConsoleLine(Text(kBell3) + "Error: Log file not found - " + log.LogName);
     ConsoleLine("");
     WriteDebugLine(Text("       ? Log file not found: ") + log.LogName);
@@ -313,12 +312,14 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   if (options.HistogramOn || options.SessionsOn || options.LinksOn) {
     WriteReportFooter(report, options.SessionsOn || options.LinksOn, run_date);
   }
-  CloseReport(report);
   ConsoleLine("");
   WriteDebugLine("");
   FinishDebugLog();
-  UnlockFolder();
   ConsoleFlush();
+  // The report replaces the old one only now, whole: a run that stops before
+  // this leaves the old report as it was.
+  CloseReport(report);
+  UnlockFolder();
   if (!stamp_seen) ConsoleErrorLine(Text("VORNEX: ") + log.LogName + " " + kNoMailerLog);
   return exit_code;
 }

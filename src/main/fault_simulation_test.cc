@@ -36,11 +36,14 @@ constexpr const char* kDebugLog = "VORNEX.DBG";
 const std::string kOldDebugLog =
     "------ Vornex 1.00.007 Debug log of 13/03 generated at 13/03/2026\r\n\r\n\r\n";
 
+const std::string kOldReport = "yesterday's report, whole\r\n";
+
 struct SimulatedRun {
   const char* name;
   std::vector<std::string> arguments;
   bool log_present;
   bool old_debug_log;
+  bool old_report = false;
 };
 
 const SimulatedRun kRuns[] = {
@@ -52,6 +55,7 @@ const SimulatedRun kRuns[] = {
     {"-H -S -L", {"-T14/03", "-H", "-S", "-L", kLog}, true, false},
     {"missing log, -D", {"-T14/03", "-D", kLog}, false, false},
     {"an empty day", {"-T01/01", "-D", kLog}, true, false},
+    {"-D+ over an old report and debug log", {"-T14/03", "-D+", kLog}, true, true, true},
 };
 
 struct Outcome {
@@ -66,6 +70,7 @@ std::map<std::string, std::string> Setup(const SimulatedRun& run) {
   std::map<std::string, std::string> files = {{"NOTES.TXT", "not the program's\r\n"}};
   if (run.log_present) files[kLog] = ExampleLog();
   if (run.old_debug_log) files[kDebugLog] = kOldDebugLog;
+  if (run.old_report) files[kReport] = kOldReport;
   return files;
 }
 
@@ -108,6 +113,7 @@ std::string Place(const SimulatedRun& run, const OsCall& call) {
     case OsOperation::kOpen:
     case OsOperation::kLook:
     case OsOperation::kCreate:
+    case OsOperation::kKeep:
     case OsOperation::kRename:
       return (opening_for_appending ? "opening for appending " : "creating ") + output;
     case OsOperation::kRead:
@@ -163,8 +169,9 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
   const OsCall& failed = trace[at];
   ASSERT_EQ(failed.operation, fault.operation);
 
-  // The tested opening of the log: a missing file to the program, no stop.
-  if (fault.operation == OsOperation::kOpen && failed.path == kLog) {
+  // The tested opening of the log (and the look at its name in the folder
+  // before): a missing file to the program, no stop.
+  if ((fault.operation == OsOperation::kOpen || fault.operation == OsOperation::kLook) && failed.path == kLog) {
     ASSERT_FALSE(got.fatal) << got.console;
     EXPECT_EQ(got.status, kExitLogNotFound);
     EXPECT_NE(got.console.find("Error: Log file not found - T-MAIL.LOG"), std::string::npos);
@@ -200,6 +207,17 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
   // failure, the beginning of what the run without a fault writes, or (a
   // debug log that was to be added to) what they held before.
   std::map<std::string, std::string> before = Setup(run);
+  // The report takes its name only at the end: a run that stops leaves the
+  // old one exactly as it was, or none where there was none. (The folder's
+  // own sync comes after, to put the new name on the device.)
+  const bool folder_failed =
+      (failed.operation == OsOperation::kSync || failed.operation == OsOperation::kClose) && failed.path.empty();
+  if (!folder_failed) {
+    EXPECT_EQ(got.files.count(kReport), before.count(kReport));
+    if (before.count(kReport) != 0 && got.files.count(kReport) != 0) {
+      EXPECT_EQ(got.files.at(kReport), before.at(kReport));
+    }
+  }
   std::map<std::string, std::string> replayed = Replay(before, trace, at);
   for (auto it = replayed.begin(); it != replayed.end();) {
     it = StartsWith(it->first, ".vornex-") ? replayed.erase(it) : std::next(it);

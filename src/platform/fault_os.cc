@@ -30,7 +30,9 @@ const std::string& PathOf(int handle) {
 // Counts the operation; true when it is the one that must fail.
 bool Fails(OsOperation operation, const std::string& path, const char* bytes, std::size_t count, int* error) {
   uint32_t nth = ++g_fault.counts[static_cast<std::size_t>(operation)];
-  bool fails = g_fault.fault.nth != 0 && g_fault.fault.operation == operation && g_fault.fault.nth == nth;
+  bool here = g_fault.fault.nth != 0 && g_fault.fault.operation == operation && g_fault.fault.nth == nth;
+  if (here && g_fault.fault.before != nullptr) g_fault.fault.before();
+  bool fails = here && g_fault.fault.error != 0;
   g_fault.trace.push_back(
       OsCall{operation, path, bytes == nullptr ? std::string() : std::string(bytes, count), fails, fails});
   if (fails) {
@@ -50,14 +52,6 @@ void NoteHandle(int handle, const std::string& path) {
 int OpenFolder(const std::string& host_dir, int* error) {
   int handle = g_fault.below->folders.open_folder(host_dir, error);
   NoteHandle(handle, host_dir);
-  return handle;
-}
-
-int OpenFile(const std::string& host_path, int* error) {
-  if (Fails(OsOperation::kOpen, host_path, nullptr, 0, error)) return -1;
-  int handle = g_fault.below->files.open_file(host_path, error);
-  if (handle < 0) MarkFailed();
-  NoteHandle(handle, host_path);
   return handle;
 }
 
@@ -111,9 +105,16 @@ int CreateFresh(int folder, const std::string& for_name, std::string* name, int*
   return handle;
 }
 
-int OpenAt(int folder, const std::string& name, int* error) {
+bool KeepFresh(int handle, uint32_t permissions, int* error) {
+  if (Fails(OsOperation::kKeep, PathOf(handle), nullptr, 0, error)) return false;
+  bool ok = g_fault.below->folders.keep_fresh(handle, permissions, error);
+  if (!ok) MarkFailed();
+  return ok;
+}
+
+int OpenAt(int folder, const std::string& name, bool follow_link, int* error) {
   if (Fails(OsOperation::kOpen, name, nullptr, 0, error)) return -1;
-  int handle = g_fault.below->folders.open_at(folder, name, error);
+  int handle = g_fault.below->folders.open_at(folder, name, follow_link, error);
   if (handle < 0) MarkFailed();
   NoteHandle(handle, name);
   return handle;
@@ -126,7 +127,7 @@ bool RenameAt(int folder, const std::string& from, const std::string& to, int* e
   return ok;
 }
 
-bool RemoveAt(int folder, const std::string& name) {
+bool RemoveAt(int folder, const char* name) {
   g_fault.trace.push_back(OsCall{OsOperation::kRemove, name, std::string(), false, false});
   return g_fault.below->folders.remove_at(folder, name);
 }
@@ -153,7 +154,6 @@ uint16_t ErrorOfWrite(int error) {
 // handle, the clock) only follow what has been done and go straight through.
 OsBackend Over(const OsBackend& below) {
   OsBackend b = below;
-  b.files.open_file = OpenFile;
   b.files.read = Read;
   b.files.write_all = WriteAll;
   b.files.sync = Sync;
@@ -161,6 +161,7 @@ OsBackend Over(const OsBackend& below) {
   b.folders.open_folder = OpenFolder;
   b.folders.look_at = LookAt;
   b.folders.create_fresh = CreateFresh;
+  b.folders.keep_fresh = KeepFresh;
   b.folders.open_at = OpenAt;
   b.folders.rename_at = RenameAt;
   b.folders.remove_at = RemoveAt;

@@ -14,13 +14,15 @@
 namespace vornex {
 
 // kOpen opens a file for reading (the log, an old debug log), kLook looks at
-// what stands at an output's name, kCreate makes a fresh file, kRename puts it
-// at its name, kSync puts a file or the folder on the device. kRemove (of a
-// fresh file, by a fatal stop) is only traced, never failed.
+// what stands at an output's name, kCreate makes a fresh file, kKeep gives a
+// complete one its permission bits, kRename puts it at its name, kSync puts a
+// file or the folder on the device. kRemove (of a fresh file, by a fatal
+// stop or a file given up) is only traced, never failed.
 enum class OsOperation : uint8_t {
   kOpen,
   kLook,
   kCreate,
+  kKeep,
   kRename,
   kRead,
   kWrite,
@@ -30,12 +32,15 @@ enum class OsOperation : uint8_t {
   kAllocate,
   kRemove,
 };
-inline constexpr int kOsOperations = 11;
+inline constexpr int kOsOperations = 12;
 
 struct OsFault {
   OsOperation operation = OsOperation::kOpen;
   uint32_t nth = 0;    // from 1; 0 injects nothing, only counts
-  uint16_t error = 0;  // the DOS number the operation fails with
+  uint16_t error = 0;  // the DOS number the operation fails with (0: it does not fail)
+  // Called just before that operation goes through (or fails): what another
+  // process does to the folder at that moment.
+  void (*before)() = nullptr;
 };
 
 // One operation that went through the injector.

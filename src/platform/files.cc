@@ -1,14 +1,20 @@
-// Implementation details: the outputs live in the log's folder, which the run
-// opens once (LockFolder); every output operation works on that handle and
-// the output's name in it. An output is made as a fresh file and renamed over
-// its name, so that no file that already exists is ever opened for writing: a
-// link or hard link planted at the name can only be replaced, never written
-// through. A fresh file that has not reached its name when a fatal stop
-// comes is removed by the stop.
+// Implementation details: the log and the outputs live in the log's folder,
+// which the run opens once (LockFolder); every later step works on that
+// handle and a name in it, the log's opening and the case-insensitive match
+// of a name included, so that the log and the outputs are always of one
+// folder whatever happens to its path. An output is made as a fresh file and
+// renamed over its name, so that no file that already exists is ever opened
+// for writing: a link or hard link planted at the name can only be replaced,
+// never written through. The report takes its name only when the run ends
+// normally; the debug log at once. A fresh file that has not reached its name
+// when a fatal stop or a signal comes is removed (with O_TMPFILE it has no
+// name to remove until it is placed).
 #include "platform/files.h"
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstring>
 #include <vector>
 
 #include "platform/console.h"
@@ -53,47 +59,64 @@ std::string MatchPart(const std::string& dir, const std::string& part) {
 
 std::string Place(const char* action, const std::string& name) { return std::string(action) + " " + name; }
 
-// A host path split into its folder ("" for the current one) and its last part.
+// A DOS-style path split into the host folder it names (mapped by its path:
+// "" for the current one) and its last part as given, which is matched in
+// the folder's handle.
 struct FolderAndLeaf {
   std::string folder;
   std::string leaf;
 };
-FolderAndLeaf SplitHostPath(const std::string& host_path) {
+FolderAndLeaf SplitDosPath(std::string_view dos_path) {
 #ifdef _WIN32
-  std::size_t cut = host_path.find_last_of("\\/");
-  if (cut == std::string::npos && host_path.size() >= 2 && host_path[1] == ':') cut = 1;
+  std::string path(dos_path);
+  std::size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos && path.size() >= 2 && path[1] == ':') cut = 1;
+  if (cut == std::string::npos) return {std::string(), path};
+  return {path.substr(0, cut + 1), path.substr(cut + 1)};
 #else
-  std::size_t cut = host_path.rfind('/');
+  std::string path(dos_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.size() >= 2 && path[1] == ':' && DosUpper(path[0]) >= 'A' && DosUpper(path[0]) <= 'Z') {
+    path.erase(0, 2);
+  }
+  std::size_t cut = path.rfind('/');
+  if (cut == std::string::npos) return {std::string(), path};
+  return {MapDosPath(path.substr(0, cut + 1)), path.substr(cut + 1)};
 #endif
-  if (cut == std::string::npos) return {std::string(), host_path};
-  return {host_path.substr(0, cut + 1), host_path.substr(cut + 1)};
 }
 
-// The fresh files that have not yet reached their names, for a fatal stop to
-// remove; fixed places, since a stop allocates nothing.
-constexpr std::size_t kOutputs = 2;
+// The fresh files that have not yet reached their names, for a fatal stop or
+// a signal to remove: fixed places written before they are marked used, so
+// that a handler that comes at any moment reads a whole name or none.
+constexpr std::size_t kPendingSlots = 3;
+struct PendingSlot {
+  volatile std::sig_atomic_t used = 0;
+  char name[64] = {};
+};
+std::array<PendingSlot, kPendingSlots> g_pending;
+volatile std::sig_atomic_t g_pending_folder = -1;
 
 struct FilesState {
-  // The log.
-  bool protected_set = false;
-  std::string log_host_path;
-  std::vector<OsFileId> log_ids;  // when protected and when opened
+  // The log: its DOS name, its name in the folder, and the files it was
+  // found to be when the folder was taken and when it was opened.
+  std::string log_name;
+  std::string log_leaf;
+  bool log_known = false;
+  bool log_unseen = false;  // its name could not be looked at
+  std::vector<OsFileId> log_ids;
   // Its folder.
   int folder = -1;
-  std::string log_name;  // the DOS name, for messages
-  // The outputs made so far (compared by address, never followed), and the
-  // fresh files not yet at their names.
+  // The outputs made so far, closed ones too (compared by address, never
+  // followed).
   std::vector<std::pair<const OutputFile*, OsFileId>> outputs;
-  std::array<std::string, kOutputs> pending;
   // Whether the console has been pushed out before the first output.
   bool files_touched = false;
 };
 FilesState g_files;
 
-bool IsLogName(const std::string& host_path) {
-  return g_files.protected_set &&
-         (host_path == g_files.log_host_path ||
-          (kHostNamesIgnoreCase && SameIgnoringCase(host_path, g_files.log_host_path)));
+bool IsLogLeaf(const std::string& leaf) {
+  return g_files.log_known &&
+         (leaf == g_files.log_leaf || (kHostNamesIgnoreCase && SameIgnoringCase(leaf, g_files.log_leaf)));
 }
 bool IsLogFile(const OsFileId& id) {
   return std::find(g_files.log_ids.begin(), g_files.log_ids.end(), id) != g_files.log_ids.end();
@@ -110,22 +133,32 @@ void ForgetOutput(const OutputFile& file) {
       outputs.end());
 }
 
-// Called by a fatal stop: nothing here allocates.
-void RemovePending() {
-  for (std::string& name : g_files.pending) {
-    if (!name.empty() && g_files.folder >= 0) Os().folders.remove_at(g_files.folder, name);
-    name.clear();
+void SetPending(const std::string& name) {
+  for (PendingSlot& slot : g_pending) {
+    if (slot.used != 0) continue;
+    std::size_t n = std::min(name.size(), sizeof slot.name - 1);
+    std::memcpy(slot.name, name.data(), n);
+    slot.name[n] = '\0';
+    slot.used = 1;
+    return;
   }
 }
 
-void SetPending(const std::string& name, bool pending) {
-  for (std::string& slot : g_files.pending) {
-    if (pending && slot.empty()) {
-      slot = name;
-      return;
-    }
-    if (!pending && slot == name) slot.clear();
+void ClearPending(const std::string& name) {
+  for (PendingSlot& slot : g_pending) {
+    if (slot.used != 0 && name == slot.name) slot.used = 0;
   }
+}
+
+// The name in the folder held that leaf stands for: itself when something
+// stands there, else the first name in byte order that differs only in case
+// (where the host tells case apart), else leaf unchanged.
+std::string MatchInFolder(const std::string& leaf, OsLook* look, bool* failed, int* error) {
+  *failed = !Os().folders.look_at(g_files.folder, leaf, look, error);
+  if (*failed || look->kind != OsKind::kMissing || kHostNamesIgnoreCase) return leaf;
+  std::string match = MatchAmong(Os().folders.list_folder(g_files.folder), leaf);
+  if (match != leaf) *failed = !Os().folders.look_at(g_files.folder, match, look, error);
+  return match;
 }
 
 // What an output's opening does first: the console pushed out once, the
@@ -137,37 +170,28 @@ void StartOutput(OutputFile& file, std::string_view dos_path, const char* action
   }
   file = OutputFile{};
   file.name = std::string(dos_path);
-  const std::string host_path = MapDosPath(dos_path);
-  if (IsLogName(host_path)) Fatal(kDosAccessDenied, Place(action, file.name));
+  file.action = action;
   // Nothing can be made in a folder that is not there.
   if (g_files.folder < 0) Fatal(kDosPathNotFound, Place(action, file.name));
-  file.leaf = SplitHostPath(host_path).leaf;
-}
-
-void Look(const OutputFile& file, const char* action, OsLook* look) {
-  int error = 0;
-  if (!Os().folders.look_at(g_files.folder, file.leaf, look, &error))
-    Fatal(DosErrorOfOpen(error, false), Place(action, file.name));
+  file.leaf = SplitDosPath(dos_path).leaf;
+  if (IsLogLeaf(file.leaf)) Fatal(kDosAccessDenied, Place(action, file.name));
 }
 
 // What stands at the output's name (or at a name that differs only in case,
-// where the host tells case apart).
+// where the host tells case apart, which the output then takes).
 OsLook LookAtName(OutputFile& file, const char* action) {
   OsLook look;
-  Look(file, action, &look);
-  if (look.kind == OsKind::kMissing && !kHostNamesIgnoreCase) {
-    std::string match = MatchAmong(Os().folders.list_folder(g_files.folder), file.leaf);
-    if (match != file.leaf) {
-      file.leaf = match;
-      Look(file, action, &look);
-    }
-  }
+  bool failed = false;
+  int error = 0;
+  file.leaf = MatchInFolder(file.leaf, &look, &failed, &error);
+  if (failed) Fatal(DosErrorOfOpen(error, false), Place(action, file.name));
   return look;
 }
 
 // Only nothing or a plain file of one name that is neither the log nor the
 // other output may be replaced.
 void CheckReplaceable(const OutputFile& file, const char* action, const OsLook& look) {
+  if (IsLogLeaf(file.leaf)) Fatal(kDosAccessDenied, Place(action, file.name));
   if (look.kind == OsKind::kMissing) return;
   if (look.kind != OsKind::kFile || look.links != 1 || IsLogFile(look.id) || IsOtherOutput(file, look.id)) {
     Fatal(kDosAccessDenied, Place(action, file.name));
@@ -178,28 +202,16 @@ void MakeFresh(OutputFile& file, const char* action) {
   int error = 0;
   file.handle = OsTrack(Os().folders.create_fresh(g_files.folder, file.leaf, &file.fresh, &error));
   if (file.handle < 0) Fatal(DosErrorOfOpen(error, true), Place(action, file.name));
-  SetPending(file.fresh, true);
+  if (!file.fresh.empty()) SetPending(file.fresh);
   if (!Os().files.handle_identity(file.handle, &file.id)) file.id = OsFileId{};
   ForgetOutput(file);
   g_files.outputs.emplace_back(&file, file.id);
 }
 
-// The fresh file takes the old one's permission bits and then its name.
-void PutAtName(OutputFile& file, const char* action, const OsLook* old) {
-  int error = 0;
-  if (old != nullptr && !Os().folders.set_permissions(file.handle, old->permissions, &error)) {
-    Fatal(DosErrorOfWrite(error), Place(action, file.name));
-  }
-  if (!Os().folders.rename_at(g_files.folder, file.fresh, file.leaf, &error)) {
-    Fatal(DosErrorOfOpen(error, true), Place(action, file.name));
-  }
-  SetPending(file.fresh, false);
-}
-
 // The old file's bytes into the fresh one, from a handle that must be the file looked at.
 void CopyOld(OutputFile& file, const char* action, const OsLook& old) {
   int error = 0;
-  int from = OsTrack(Os().folders.open_at(g_files.folder, file.leaf, &error));
+  int from = OsTrack(Os().folders.open_at(g_files.folder, file.leaf, false, &error));
   if (from < 0) Fatal(DosErrorOfOpen(error, false), Place(action, file.name));
   OsFileId id;
   if (!Os().files.handle_identity(from, &id) || !(id == old.id)) {
@@ -219,6 +231,15 @@ void CopyOld(OutputFile& file, const char* action, const OsLook& old) {
 }
 
 }  // namespace
+
+void RemovePendingFiles() {
+  const int folder = g_pending_folder;
+  for (PendingSlot& slot : g_pending) {
+    if (slot.used == 0) continue;
+    if (folder >= 0) Os().folders.remove_at(folder, slot.name);
+    slot.used = 0;
+  }
+}
 
 std::string MapDosPath(std::string_view dos_path) {
 #ifdef _WIN32
@@ -243,11 +264,11 @@ std::string MapDosPath(std::string_view dos_path) {
 #endif
 }
 
-bool OpenInput(InputFile& file, std::string_view dos_path) {
-  file.name = std::string(dos_path);
-  std::string host_path = MapDosPath(dos_path);
+bool OpenLog(InputFile& file) {
+  file.name = g_files.log_name;
+  if (g_files.folder < 0 || g_files.log_unseen) return false;
   int error = 0;
-  file.handle = OsTrack(Os().files.open_file(host_path, &error));
+  file.handle = OsTrack(Os().folders.open_at(g_files.folder, g_files.log_leaf, true, &error));
   if (file.handle < 0) return false;
   if (Os().files.is_directory_handle(file.handle)) {
     OsClose(file.handle, &error);
@@ -255,10 +276,7 @@ bool OpenInput(InputFile& file, std::string_view dos_path) {
     return false;
   }
   OsFileId id;
-  if (g_files.protected_set && host_path == g_files.log_host_path &&
-      Os().files.handle_identity(file.handle, &id)) {
-    g_files.log_ids.push_back(id);
-  }
+  if (Os().files.handle_identity(file.handle, &id)) g_files.log_ids.push_back(id);
   return true;
 }
 
@@ -278,19 +296,11 @@ void CloseInput(InputFile& file) {
   if (!OsClose(handle, &error)) Fatal(DosErrorOfRead(error), Place("closing", file.name));
 }
 
-void ProtectFromWriting(std::string_view dos_path) {
-  g_files.protected_set = true;
-  g_files.log_host_path = MapDosPath(dos_path);
-  g_files.log_ids.clear();
-  OsFileId id;
-  if (Os().files.file_identity(g_files.log_host_path, &id)) g_files.log_ids.push_back(id);
-}
-
 void LockFolder(std::string_view dos_log_name) {
   g_files.log_name = std::string(dos_log_name);
-  const std::string folder_path = SplitHostPath(MapDosPath(dos_log_name)).folder;
+  const FolderAndLeaf where = SplitDosPath(dos_log_name);
   int error = 0;
-  int folder = OsTrack(Os().folders.open_folder(folder_path, &error));
+  int folder = OsTrack(Os().folders.open_folder(where.folder, &error));
   if (folder < 0) {
     // A folder that is not there (or a file where it should be): the log is
     // missing too, and no output can be made.
@@ -299,21 +309,33 @@ void LockFolder(std::string_view dos_log_name) {
     Fatal(code, Place("locking the folder of", g_files.log_name));
   }
   g_files.folder = folder;
+  g_pending_folder = folder;
   switch (Os().folders.lock_folder(folder, &error)) {
     case OsLock::kHeld:
     case OsLock::kUnsupported:  // as on DOS, which had no locks: each output is the run's own all the same
-      return;
+      break;
     case OsLock::kBusy:
       Fatal(kDosAccessDenied, Place("locking the folder of", g_files.log_name));
     case OsLock::kFailed:
       Fatal(DosErrorOfOpen(error, false), Place("locking the folder of", g_files.log_name));
   }
+  // The log's name in the folder. A look that fails there is the log's
+  // tested opening failing: the log is not found.
+  OsLook look;
+  bool failed = false;
+  g_files.log_leaf = MatchInFolder(where.leaf, &look, &failed, &error);
+  g_files.log_known = true;
+  g_files.log_unseen = failed;
+  OsFileId id;
+  if (Os().folders.identity_at(folder, g_files.log_leaf, &id)) g_files.log_ids.push_back(id);
 }
 
 void UnlockFolder() {
   if (g_files.folder < 0) return;
   int folder = g_files.folder;
   g_files.folder = -1;
+  RemovePendingFiles();
+  g_pending_folder = -1;
   int error = 0;
   int close_error = 0;
   const bool synced = Os().files.sync(folder, &error);
@@ -329,7 +351,6 @@ void CreateOutput(OutputFile& file, std::string_view dos_path) {
   const OsLook old = LookAtName(file, kAction);
   CheckReplaceable(file, kAction, old);
   MakeFresh(file, kAction);
-  PutAtName(file, kAction, old.kind == OsKind::kMissing ? nullptr : &old);
 }
 
 void CreateOutputAfterOld(OutputFile& file, std::string_view dos_path) {
@@ -339,16 +360,53 @@ void CreateOutputAfterOld(OutputFile& file, std::string_view dos_path) {
   // No file to add to (a folder cannot be opened as one, as on DOS): the
   // output is created.
   if (old.kind == OsKind::kMissing || old.kind == OsKind::kDirectory) {
-    CheckReplaceable(file, "creating", old);
-    MakeFresh(file, "creating");
-    PutAtName(file, "creating", nullptr);
+    file.action = "creating";
+    CheckReplaceable(file, file.action, old);
+    MakeFresh(file, file.action);
     return;
   }
   CheckReplaceable(file, kAction, old);
   MakeFresh(file, kAction);
   CopyOld(file, kAction, old);
-  PutAtName(file, kAction, &old);
 }
+
+namespace {
+
+// What stands at the name is looked at again, just before the rename: the
+// fresh file takes its permission bits (or a new file's) and then its name;
+// closing first, the name is the last thing the file is given.
+void PutAtName(OutputFile& file, bool closing) {
+  if (file.handle < 0) Fatal(kDosFileNotOpen, Place(file.action, file.name));
+  const OsLook old = LookAtName(file, file.action);
+  CheckReplaceable(file, file.action, old);
+  int error = 0;
+  const uint32_t permissions = old.kind == OsKind::kMissing ? kOsNewFilePermissions : old.permissions;
+  if (!Os().folders.keep_fresh(file.handle, permissions, &error)) {
+    Fatal(DosErrorOfWrite(error), Place(file.action, file.name));
+  }
+  if (file.fresh.empty()) {
+    if (!Os().folders.name_fresh(g_files.folder, file.handle, &file.fresh, &error)) {
+      Fatal(DosErrorOfOpen(error, true), Place(file.action, file.name));
+    }
+    SetPending(file.fresh);
+  }
+  if (closing) {
+    int handle = file.handle;
+    file.handle = -1;
+    if (!OsClose(handle, &error)) Fatal(DosErrorOfWrite(error), Place("closing", file.name));
+  }
+  if (!Os().folders.rename_at(g_files.folder, file.fresh, file.leaf, &error)) {
+    Fatal(DosErrorOfOpen(error, true), Place(file.action, file.name));
+  }
+  ClearPending(file.fresh);
+  file.placed = true;
+}
+
+}  // namespace
+
+void PlaceOutput(OutputFile& file) { PutAtName(file, false); }
+
+void CloseOutputIntoPlace(OutputFile& file) { PutAtName(file, true); }
 
 void SyncOutput(OutputFile& file) {
   if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
@@ -367,9 +425,14 @@ void WriteOutputLine(OutputFile& file, std::string_view bytes) {
   }
 }
 
+// A closed output is still the run's to the end (its identity kept): the
+// debug log moved over the report's name is not replaced by the report.
 void CloseOutput(OutputFile& file) {
-  ForgetOutput(file);
   if (file.handle < 0) return;
+  if (!file.placed && !file.fresh.empty() && g_files.folder >= 0) {
+    ClearPending(file.fresh);
+    Os().folders.remove_at(g_files.folder, file.fresh.c_str());
+  }
   int error = 0;
   int handle = file.handle;
   file.handle = -1;
@@ -378,7 +441,9 @@ void CloseOutput(OutputFile& file) {
 
 void ResetFiles() {
   g_files = FilesState{};
-  SetFatalCleanup(RemovePending);
+  for (PendingSlot& slot : g_pending) slot.used = 0;
+  g_pending_folder = -1;
+  SetFatalCleanup(RemovePendingFiles);
 }
 
 }  // namespace vornex

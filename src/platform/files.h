@@ -30,54 +30,68 @@ struct InputFile {
   std::string name;  // the DOS name, for messages
 };
 
-// The tested opening: false when the file cannot be opened for reading (it is
-// missing, or it is a directory, which DOS cannot open either).
-bool OpenInput(InputFile& file, std::string_view dos_path);
-// Up to capacity bytes; 0 at the physical end.
-std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity);
-void CloseInput(InputFile& file);
-
-// The file the run reads: an output under its name or that is its file (under
-// any name) is refused with "access denied", so that a report or debug log
-// never replaces the log it is made from.
-void ProtectFromWriting(std::string_view dos_path);
-
 // The folder of the log, where the outputs are made: opened once, and locked
 // for one run at a time from before the run touches a file to its end. A
 // folder that another run holds stops this one with "access denied" before it
 // touches anything; a folder that does not exist needs no lock (nothing can
-// be made in it), and one on a file system without locks goes on unlocked.
+// be made in it, and the log is missing), and one on a file system without
+// locks goes on unlocked. The log is found in the folder held, and is
+// protected from then on: an output under its name or that is its file
+// (under any name) is refused with "access denied", so that a report or
+// debug log never replaces the log it is made from.
 void LockFolder(std::string_view dos_log_name);
 // Puts the folder's new entries on the device and lets the next run in.
 void UnlockFolder();
 
-// The report and the debug log. Each is a fresh file of the run's own, made
-// under a name nobody can guess in the log's folder and then renamed over
-// its name, and kept open to the end of the run. What stood at the name must
-// have been nothing or a plain file of one name that is neither the log nor
-// the run's other output (not a folder, a link, a FIFO, a socket or a
-// device); anything else is "access denied" and nothing is replaced. The
-// fresh file takes the permission bits of the one it replaces.
+// The tested opening of the log named to LockFolder, in the folder held:
+// false when it cannot be opened for reading (it is missing, or it is a
+// directory, which DOS cannot open either).
+bool OpenLog(InputFile& file);
+// Up to capacity bytes; 0 at the physical end.
+std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity);
+void CloseInput(InputFile& file);
+
+// The report and the debug log. Each is a fresh file of the run's own in the
+// log's folder, readable by its owner only while it is written, that takes
+// the output's name with PlaceOutput, and is kept open to the end of the run.
+// What stands at the name, when the fresh file is made and again when it
+// takes the name, must be nothing or a plain file of one name that is neither
+// the log nor the run's other output (not a folder, a link, a FIFO, a socket
+// or a device); anything else is "access denied" and nothing is replaced.
+// Placed, the file takes the permission bits of the one it replaces.
 struct OutputFile {
   int handle = -1;
-  std::string name;   // the DOS name, for messages
-  std::string leaf;   // its name in the folder
-  std::string fresh;  // the fresh file's name until it has the output's
-  std::string line;   // the line being written with its line end
+  std::string name;    // the DOS name, for messages
+  std::string leaf;    // its name in the folder
+  std::string fresh;   // the fresh file's name until it has the output's ("" for none)
+  std::string line;    // the line being written with its line end
+  const char* action = "creating";  // what a failure names
+  bool placed = false;
   OsFileId id;
 };
 
-// A fresh file at the name, empty.
+// A fresh file for the name, empty.
 void CreateOutput(OutputFile& file, std::string_view dos_path);
-// A fresh file at the name that begins with the bytes of the file it
-// replaces (a missing file has none): the old bytes are copied before the
-// rename, so that a failure on the way leaves the old file as it was.
+// A fresh file for the name that begins with the bytes of the file it is to
+// replace (a missing file has none): the old bytes are copied into it, so
+// that a failure before it is placed leaves the old file as it was.
 void CreateOutputAfterOld(OutputFile& file, std::string_view dos_path);
+// The fresh file takes the output's name, in place of the old file, and
+// stays open.
+void PlaceOutput(OutputFile& file);
+// The same for a file that is complete: closed, then given the name.
+void CloseOutputIntoPlace(OutputFile& file);
 // The bytes and CR LF, the line end of every file the program writes.
 void WriteOutputLine(OutputFile& file, std::string_view bytes);
 // Everything written so far is on the device (once, before a run ends).
 void SyncOutput(OutputFile& file);
+// A file that was never placed is given up: it leaves no trace.
 void CloseOutput(OutputFile& file);
+
+// Takes away every fresh file that has not reached its name, with calls that
+// are safe in a signal handler, so that a run stopped by a signal or a fatal
+// stop leaves nothing of its own behind.
+void RemovePendingFiles();
 
 // A new run: no file protected, no folder held, no output made, the console
 // not yet pushed out before a file.

@@ -30,6 +30,7 @@ class FolderLockTest : public ::testing::Test {
       OutputFile report;
       CreateOutput(report, "FIDO/T-MAIL.VRX");
       WriteOutputLine(report, "a line");
+      PlaceOutput(report);
       CloseOutput(report);
       UnlockFolder();
     } catch (const FatalStop& stop) {

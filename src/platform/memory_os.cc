@@ -30,6 +30,7 @@ struct MemoryHandle {
 struct MemoryFolderState {
   std::map<std::string, std::string> files;
   std::map<std::string, uint64_t> identity;
+  std::map<std::string, uint32_t> permissions;  // of a file that has been given some
   std::set<std::string> folders;
   uint64_t next_identity = 1;
   std::vector<MemoryHandle> handles = std::vector<MemoryHandle>(kHandles);
@@ -105,8 +106,6 @@ int OpenForReading(const std::string& path, int* error) {
   }
   return NewHandle(path, folder, false, error);
 }
-
-int OpenFile(const std::string& host_path, int* error) { return OpenForReading(Canonical(host_path), error); }
 
 // The path of a name in the folder that a handle holds.
 bool InFolder(int folder, const std::string& name, std::string* path, int* error) {
@@ -205,36 +204,59 @@ bool LookAt(int folder, const std::string& name, OsLook* look, int* error) {
   } else if (IsFile(path)) {
     look->kind = OsKind::kFile;
     look->links = 1;
-    look->permissions = 0644;
+    auto mode = g_memory.permissions.find(path);
+    look->permissions = mode == g_memory.permissions.end() ? 0644 : mode->second;
     FileIdentity(path, &look->id);
   }
   return true;
 }
 
+bool IdentityAt(int folder, const std::string& name, OsFileId* id) {
+  std::string path;
+  int error = 0;
+  return InFolder(folder, name, &path, &error) && FileIdentity(path, id);
+}
+
+// A fresh file always has a name here, new in the folder: the next number
+// that no file has.
 int CreateFresh(int folder, const std::string& /*for_name*/, std::string* name, int* error) {
   std::string path;
   if (!InFolder(folder, "", &path, error)) return -1;
-  // Names in memory need not be hard to guess, only new.
-  std::string digits = std::to_string(g_memory.next_identity);
-  *name = ".vornex-" + std::string(16 - digits.size(), '0') + digits;
-  std::string fresh = Canonical(path + "/" + *name);
+  std::string fresh;
+  for (;;) {
+    std::string digits = std::to_string(g_memory.next_identity);
+    *name = ".vornex-" + std::string(16 - digits.size(), '0') + digits;
+    fresh = Canonical(path + "/" + *name);
+    if (!IsFile(fresh) && !IsFolder(fresh)) break;
+    ++g_memory.next_identity;
+  }
   int handle = NewHandle(fresh, false, true, error);
   if (handle < 0) return -1;
   g_memory.identity[fresh] = g_memory.next_identity++;
   g_memory.files[fresh];
+  g_memory.permissions[fresh] = 0600;
   return handle;
 }
 
-int OpenAt(int folder, const std::string& name, int* error) {
+bool NameFresh(int /*folder*/, int /*handle*/, std::string* /*name*/, int* error) {
+  *error = kDosAccessDenied;  // every fresh file here has its name already
+  return false;
+}
+
+bool KeepFresh(int handle, uint32_t permissions, int* error) {
+  MemoryHandle* h = Handle(handle);
+  if (h == nullptr) {
+    *error = kDosFileNotOpen;
+    return false;
+  }
+  g_memory.permissions[h->path] = permissions == kOsNewFilePermissions ? 0644 : (permissions & 0777);
+  return true;
+}
+
+int OpenAt(int folder, const std::string& name, bool /*follow_link*/, int* error) {
   std::string path;
   if (!InFolder(folder, name, &path, error)) return -1;
   return OpenForReading(path, error);
-}
-
-bool SetPermissions(int handle, uint32_t /*permissions*/, int* error) {
-  if (Handle(handle) != nullptr) return true;
-  *error = kDosFileNotOpen;
-  return false;
 }
 
 bool RenameAt(int folder, const std::string& from, const std::string& to, int* error) {
@@ -246,20 +268,23 @@ bool RenameAt(int folder, const std::string& from, const std::string& to, int* e
   }
   g_memory.files[new_path] = std::move(g_memory.files[old_path]);
   g_memory.identity[new_path] = g_memory.identity[old_path];
+  g_memory.permissions[new_path] = g_memory.permissions.count(old_path) ? g_memory.permissions[old_path] : 0644;
   g_memory.files.erase(old_path);
   g_memory.identity.erase(old_path);
+  g_memory.permissions.erase(old_path);
   for (MemoryHandle& h : g_memory.handles) {
     if (h.open && h.path == old_path) h.path = new_path;
   }
   return true;
 }
 
-bool RemoveAt(int folder, const std::string& name) {
+bool RemoveAt(int folder, const char* name) {
   std::string path;
   int error = 0;
   if (!InFolder(folder, name, &path, &error) || !IsFile(path)) return false;
   g_memory.files.erase(path);
   g_memory.identity.erase(path);
+  g_memory.permissions.erase(path);
   return true;
 }
 
@@ -306,21 +331,21 @@ uint16_t ErrorOfWrite(int error) { return ErrorOfOpen(error, true); }
 
 OsBackend MakeMemory() {
   OsBackend b;
-  b.files.open_file = OpenFile;
   b.files.is_directory_handle = IsDirectoryHandle;
   b.files.read = Read;
   b.files.write_all = WriteAll;
   b.files.sync = Sync;
   b.files.close = Close;
   b.files.handle_identity = HandleIdentity;
-  b.files.file_identity = FileIdentity;
   b.folders.open_folder = OpenFolder;
   b.folders.lock_folder = LockFolder;
   b.folders.list_folder = ListFolder;
   b.folders.look_at = LookAt;
+  b.folders.identity_at = IdentityAt;
   b.folders.create_fresh = CreateFresh;
+  b.folders.name_fresh = NameFresh;
+  b.folders.keep_fresh = KeepFresh;
   b.folders.open_at = OpenAt;
-  b.folders.set_permissions = SetPermissions;
   b.folders.rename_at = RenameAt;
   b.folders.remove_at = RemoveAt;
   b.names.lookup = Lookup;
@@ -361,16 +386,27 @@ void MemoryPutFile(std::string_view path, std::string_view bytes) {
   MemoryMakeFolder(Parent(canonical));
   if (!IsFile(canonical)) g_memory.identity[canonical] = g_memory.next_identity++;
   g_memory.files[canonical] = std::string(bytes);
+  g_memory.permissions.erase(canonical);
 }
 
 void MemoryRemove(std::string_view path) {
   std::string canonical = Canonical(path);
   g_memory.files.erase(canonical);
   g_memory.identity.erase(canonical);
+  g_memory.permissions.erase(canonical);
   g_memory.folders.erase(canonical);
 }
 
 const std::map<std::string, std::string>& MemoryFiles() { return g_memory.files; }
+
+uint32_t MemoryPermissions(std::string_view path) {
+  auto found = g_memory.permissions.find(Canonical(path));
+  return found == g_memory.permissions.end() ? 0644 : found->second;
+}
+
+void MemorySetPermissions(std::string_view path, uint32_t permissions) {
+  g_memory.permissions[Canonical(path)] = permissions;
+}
 
 bool MemoryFile(std::string_view path, std::string* bytes) {
   auto found = g_memory.files.find(Canonical(path));

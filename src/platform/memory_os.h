@@ -26,6 +26,9 @@ void MemoryRemove(std::string_view path);
 // Every file by its path, and one file's bytes (false when there is none).
 const std::map<std::string, std::string>& MemoryFiles();
 bool MemoryFile(std::string_view path, std::string* bytes);
+// A file's permission bits (0644 unless given others: a fresh file is made 0600).
+uint32_t MemoryPermissions(std::string_view path);
+void MemorySetPermissions(std::string_view path, uint32_t permissions);
 // Everything written to standard output since the last clearing.
 const std::string& MemoryConsole();
 void MemoryClearConsole();

@@ -21,21 +21,21 @@ bool HostHeapGrant(std::size_t /*bytes*/) { return true; }
 
 OsBackend MakeHost() {
   OsBackend b;
-  b.files.open_file = host::OsOpenFile;
   b.files.is_directory_handle = host::OsIsDirectoryHandle;
   b.files.read = host::OsRead;
   b.files.write_all = host::OsWriteAll;
   b.files.sync = host::OsSync;
   b.files.close = host::OsClose;
   b.files.handle_identity = host::OsHandleIdentity;
-  b.files.file_identity = host::OsFileIdentity;
   b.folders.open_folder = host::OsOpenFolder;
   b.folders.lock_folder = host::OsLockFolder;
   b.folders.list_folder = host::OsListFolder;
   b.folders.look_at = host::OsLookAt;
+  b.folders.identity_at = host::OsIdentityAt;
   b.folders.create_fresh = host::OsCreateFresh;
+  b.folders.name_fresh = host::OsNameFresh;
+  b.folders.keep_fresh = host::OsKeepFresh;
   b.folders.open_at = host::OsOpenAt;
-  b.folders.set_permissions = host::OsSetPermissions;
   b.folders.rename_at = host::OsRenameAt;
   b.folders.remove_at = host::OsRemoveAt;
   b.names.lookup = host::OsLookup;
@@ -75,10 +75,9 @@ void Untrack(int handle) {
 bool Complete(const OsBackend& b) {
   const OsFileCalls& f = b.files;
   const OsFolderCalls& d = b.folders;
-  const bool files = f.open_file && f.is_directory_handle && f.read && f.write_all && f.sync && f.close &&
-                     f.handle_identity && f.file_identity;
-  const bool folders = d.open_folder && d.lock_folder && d.list_folder && d.look_at && d.create_fresh &&
-                       d.open_at && d.set_permissions && d.rename_at && d.remove_at;
+  const bool files = f.is_directory_handle && f.read && f.write_all && f.sync && f.close && f.handle_identity;
+  const bool folders = d.open_folder && d.lock_folder && d.list_folder && d.look_at && d.identity_at &&
+                       d.create_fresh && d.name_fresh && d.keep_fresh && d.open_at && d.rename_at && d.remove_at;
   return files && folders && b.names.lookup && b.names.list_directory && b.console.standard_output &&
          b.clock.local_date && b.clock.milliseconds && b.heap.heap_grant && b.errors.dos_error_of_open &&
          b.errors.dos_error_of_read && b.errors.dos_error_of_write;

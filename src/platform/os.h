@@ -60,11 +60,8 @@ enum class OsLock {
 // system error code on Windows, DOS numbers in memory), which the errors
 // group turns into DOS numbers.
 
-// The files: the log read by its path; any file once open.
+// Any file once open.
 struct OsFileCalls {
-  // The log for reading: a handle, or -1 with *error set. A FIFO opens
-  // without waiting for a writer.
-  int (*open_file)(const std::string& host_path, int* error) = nullptr;
   bool (*is_directory_handle)(int handle) = nullptr;
   // Bytes read (0 at the end), or -1 with *error set.
   long (*read)(int handle, char* into, std::size_t capacity, int* error) = nullptr;
@@ -74,15 +71,17 @@ struct OsFileCalls {
   bool (*close)(int handle, int* error) = nullptr;
   // Identity of an open file.
   bool (*handle_identity)(int handle, OsFileId* id) = nullptr;
-  // Identity of an existing file by its path (links followed), for telling
-  // two names of one file apart; false when the file does not exist.
-  bool (*file_identity)(const std::string& host_path, OsFileId* id) = nullptr;
 };
 
-// The folder the outputs are made in, and the names in it.
+// The permission bits that keep_fresh gives a file that replaces nothing:
+// those of any new file of the host (0666 less the umask on POSIX).
+inline constexpr uint32_t kOsNewFilePermissions = 0xFFFFFFFFu;
+
+// The log's folder, where the outputs are made, and the names in it. Every
+// call that takes the folder's handle works in that folder whatever its path
+// comes to name later.
 struct OsFolderCalls {
-  // Opened once: a handle, or -1. The calls that take it work in it whatever
-  // its path comes to name later.
+  // Opened once: a handle, or -1.
   int (*open_folder)(const std::string& host_dir, int* error) = nullptr;
   // One run at a time over a folder, held until the folder's handle is
   // closed. It does not wait.
@@ -92,20 +91,31 @@ struct OsFolderCalls {
   // What stands at the name: false with *error set when that cannot be told
   // (a missing name is no failure: kMissing).
   bool (*look_at)(int folder, const std::string& name, OsLook* look, int* error) = nullptr;
-  // A file of the run's own: made new under a name that no one can guess and
-  // that nothing had (*name), open for writing. Never an existing file.
+  // Which file the name reaches, a link at it followed; false when none.
+  bool (*identity_at)(int folder, const std::string& name, OsFileId* id) = nullptr;
+  // A file of the run's own, open for writing and readable by its owner
+  // only: made without a name where the file system allows (*name empty),
+  // else new under a name that no one can guess and that nothing had
+  // (*name). Never an existing file. Until keep_fresh it is the run's
+  // scratch: where the system can, it goes when its handle closes.
   int (*create_fresh)(int folder, const std::string& for_name, std::string* name, int* error) = nullptr;
-  // An existing plain file at the name, for reading; a link at the name is
-  // not followed and a FIFO does not make it wait.
-  int (*open_at)(int folder, const std::string& name, int* error) = nullptr;
-  bool (*set_permissions)(int handle, uint32_t permissions, int* error) = nullptr;
+  // A name that no one can guess for a fresh file made without one.
+  bool (*name_fresh)(int folder, int handle, std::string* name, int* error) = nullptr;
+  // The fresh file is complete: it takes the permission bits (never a set-id
+  // bit; kOsNewFilePermissions for a file that replaces nothing) and stays.
+  bool (*keep_fresh)(int handle, uint32_t permissions, int* error) = nullptr;
+  // An existing file at the name, for reading; a FIFO does not make it
+  // wait. follow_link: a link at the name is followed (the log may be one);
+  // otherwise it is not opened.
+  int (*open_at)(int folder, const std::string& name, bool follow_link, int* error) = nullptr;
   // The file at from takes the name to, in place of whatever stood there.
   bool (*rename_at)(int folder, const std::string& from, const std::string& to, int* error) = nullptr;
-  // Takes the name away; for a fresh file that never reached its name.
-  bool (*remove_at)(int folder, const std::string& name) = nullptr;
+  // Takes the name away; for a fresh file that never reached its name. Safe
+  // in a signal handler.
+  bool (*remove_at)(int folder, const char* name) = nullptr;
 };
 
-// DOS-style paths mapped onto the host.
+// DOS-style paths mapped onto the host, up to the log's folder.
 struct OsNameCalls {
   OsEntry (*lookup)(const std::string& host_path) = nullptr;
   // The names in a directory (without "." and ".."), empty when it cannot be read.

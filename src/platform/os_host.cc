@@ -5,11 +5,17 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
+
 namespace vornex::host {
 
 bool OsIsDirectoryHandle(int handle) {
   struct stat info {};
-  return fstat(handle, &info) == 0 && S_ISDIR(info.st_mode);
+  int result;
+  do {
+    result = fstat(handle, &info);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 && S_ISDIR(info.st_mode);
 }
 
 int OsStandardOutput() { return 1; }
@@ -26,7 +32,11 @@ bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
 
 OsEntry OsLookup(const std::string& host_path) {
   struct stat info {};
-  if (stat(host_path.c_str(), &info) != 0) return OsEntry::kMissing;
+  int result;
+  do {
+    result = stat(host_path.c_str(), &info);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return OsEntry::kMissing;
   return S_ISDIR(info.st_mode) ? OsEntry::kDirectory : OsEntry::kFile;
 }
 

@@ -8,7 +8,6 @@
 
 namespace vornex::host {
 
-int OsOpenFile(const std::string& host_path, int* error);
 bool OsIsDirectoryHandle(int handle);
 long OsRead(int handle, char* into, std::size_t capacity, int* error);
 // Some of the bytes, at least one; -1, or 0 for a full disk, with *error set.
@@ -17,16 +16,17 @@ bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error);
 bool OsSync(int handle, int* error);
 bool OsClose(int handle, int* error);
 bool OsHandleIdentity(int handle, OsFileId* id);
-bool OsFileIdentity(const std::string& host_path, OsFileId* id);
 int OsOpenFolder(const std::string& host_dir, int* error);
 OsLock OsLockFolder(int folder, int* error);
 std::vector<std::string> OsListFolder(int folder);
 bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error);
+bool OsIdentityAt(int folder, const std::string& name, OsFileId* id);
 int OsCreateFresh(int folder, const std::string& for_name, std::string* name, int* error);
-int OsOpenAt(int folder, const std::string& name, int* error);
-bool OsSetPermissions(int handle, uint32_t permissions, int* error);
+bool OsNameFresh(int folder, int handle, std::string* name, int* error);
+bool OsKeepFresh(int handle, uint32_t permissions, int* error);
+int OsOpenAt(int folder, const std::string& name, bool follow_link, int* error);
 bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error);
-bool OsRemoveAt(int folder, const std::string& name);
+bool OsRemoveAt(int folder, const char* name);
 OsEntry OsLookup(const std::string& host_path);
 std::vector<std::string> OsListDirectory(const std::string& host_path);
 int OsStandardOutput();
@@ -45,6 +45,11 @@ uint16_t DosErrorOfWrite(int error);
 std::string FreshName();
 // The letters and digits of a fresh name, from random bytes.
 std::string FreshNameOf(const unsigned char (&random)[16]);
+
+// For the tests of the host's fresh files: the random source replaced (fill
+// puts 16 bytes), and files made under a name even where the file system
+// could make them without one. nullptr and false restore the host's own.
+void SetFreshSource(void (*fill)(unsigned char (&random)[16]), bool always_named);
 
 }  // namespace vornex::host
 

@@ -5,7 +5,9 @@
 // handle of the log's folder, so that a folder renamed or replaced by a link
 // while the run goes on changes nothing, and no name is ever followed: a
 // fresh file is created exclusively (O_EXCL, which also refuses a link at the
-// name) and renamed over the output's name.
+// name) and renamed over the output's name. On Linux a fresh file is made
+// without a name at all (O_TMPFILE) and given one only when it is complete,
+// so that not even SIGKILL or a power cut can leave it behind.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -53,16 +55,6 @@ void BlockAgain(int handle) {
 
 }  // namespace
 
-int OsOpenFile(const std::string& host_path, int* error) {
-  int handle = OpenRetrying(AT_FDCWD, host_path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  if (handle < 0) {
-    *error = errno;
-    return -1;
-  }
-  BlockAgain(handle);
-  return handle;
-}
-
 long OsRead(int handle, char* into, std::size_t capacity, int* error) {
   ssize_t got;
   do {
@@ -104,14 +96,22 @@ bool OsClose(int handle, int* error) {
 
 bool OsHandleIdentity(int handle, OsFileId* id) {
   struct stat info {};
-  if (fstat(handle, &info) != 0) return false;
+  int result;
+  do {
+    result = fstat(handle, &info);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return false;
   *id = IdOf(info);
   return true;
 }
 
-bool OsFileIdentity(const std::string& host_path, OsFileId* id) {
+bool OsIdentityAt(int folder, const std::string& name, OsFileId* id) {
   struct stat info {};
-  if (stat(host_path.c_str(), &info) != 0) return false;
+  int result;
+  do {
+    result = fstatat(folder, name.c_str(), &info, 0);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return false;
   *id = IdOf(info);
   return true;
 }
@@ -186,8 +186,12 @@ bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error) {
   return true;
 }
 
-std::string FreshName() {
-  unsigned char random[16] = {};
+namespace {
+
+void (*g_fresh_source)(unsigned char (&random)[16]) = nullptr;
+bool g_always_named = false;
+
+void HostRandom(unsigned char (&random)[16]) {
   std::size_t got = 0;
 #ifdef __linux__
   while (got < sizeof random) {
@@ -205,38 +209,101 @@ std::string FreshName() {
     }
     if (source >= 0) ::close(source);
   }
+}
+
+constexpr mode_t kOwnerOnly = 0600;
+
+#ifdef O_TMPFILE
+// A file without a name is given one through /proc/self/fd (linkat with
+// AT_EMPTY_PATH needs a privilege the run does not have); without /proc
+// the file is named from the start.
+bool CanNameLater() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+#endif
+
+}  // namespace
+
+void SetFreshSource(void (*fill)(unsigned char (&random)[16]), bool always_named) {
+  g_fresh_source = fill;
+  g_always_named = always_named;
+}
+
+std::string FreshName() {
+  unsigned char random[16] = {};
+  (g_fresh_source != nullptr ? g_fresh_source : HostRandom)(random);
   return FreshNameOf(random);
 }
 
 int OsCreateFresh(int folder, const std::string& /*for_name*/, std::string* name, int* error) {
+  name->clear();
+#ifdef O_TMPFILE
+  if (!g_always_named && CanNameLater()) {
+    int handle = OpenRetrying(folder, ".", O_WRONLY | O_TMPFILE | O_NOCTTY, kOwnerOnly);
+    if (handle >= 0) return handle;
+    // A file system without nameless files (EOPNOTSUPP, or EISDIR on an
+    // older kernel): a named one. Any other failure is the creation's own.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      *error = errno;
+      return -1;
+    }
+  }
+#endif
   for (int tries = 0; tries < 100; ++tries) {
     *name = FreshName();
-    int handle = OpenRetrying(folder, *name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, 0666);
+    int handle =
+        OpenRetrying(folder, *name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, kOwnerOnly);
     if (handle >= 0) return handle;
     if (errno != EEXIST) break;
   }
   *error = errno;
+  name->clear();
   return -1;
 }
 
-int OsOpenAt(int folder, const std::string& name, int* error) {
-  int handle = OpenRetrying(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-  if (handle < 0) {
-    *error = errno == ELOOP ? EACCES : errno;
-    return -1;
+bool OsNameFresh(int folder, int handle, std::string* name, int* error) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", handle);
+  for (int tries = 0; tries < 100; ++tries) {
+    *name = FreshName();
+    int result;
+    do {
+      result = linkat(AT_FDCWD, path, folder, name->c_str(), AT_SYMLINK_FOLLOW);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return true;
+    if (errno != EEXIST) break;
   }
-  BlockAgain(handle);
-  return handle;
+  *error = errno;
+  name->clear();
+  return false;
 }
 
-bool OsSetPermissions(int handle, uint32_t permissions, int* error) {
+bool OsKeepFresh(int handle, uint32_t permissions, int* error) {
+  mode_t mode = static_cast<mode_t>(permissions & 0777);
+  if (permissions == kOsNewFilePermissions) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = static_cast<mode_t>(0666 & ~mask);
+  }
   int result;
   do {
-    result = fchmod(handle, static_cast<mode_t>(permissions & 0777));
+    result = fchmod(handle, mode);
   } while (result != 0 && errno == EINTR);
   if (result == 0) return true;
   *error = errno;
   return false;
+}
+
+int OsOpenAt(int folder, const std::string& name, bool follow_link, int* error) {
+  int handle =
+      OpenRetrying(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | (follow_link ? 0 : O_NOFOLLOW));
+  if (handle < 0) {
+    *error = errno == ELOOP && !follow_link ? EACCES : errno;
+    return -1;
+  }
+  BlockAgain(handle);
+  return handle;
 }
 
 bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error) {
@@ -249,12 +316,23 @@ bool OsRenameAt(int folder, const std::string& from, const std::string& to, int*
   return false;
 }
 
-bool OsRemoveAt(int folder, const std::string& name) { return unlinkat(folder, name.c_str(), 0) == 0; }
+bool OsRemoveAt(int folder, const char* name) {
+  int result;
+  do {
+    result = unlinkat(folder, name, 0);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
 
 std::vector<std::string> OsListDirectory(const std::string& host_path) {
   std::vector<std::string> names;
-  DIR* dir = opendir(host_path.c_str());
-  if (dir == nullptr) return names;
+  int handle = OpenRetrying(AT_FDCWD, host_path, O_RDONLY | O_DIRECTORY);
+  if (handle < 0) return names;
+  DIR* dir = fdopendir(handle);
+  if (dir == nullptr) {
+    ::close(handle);
+    return names;
+  }
   while (struct dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);

@@ -90,13 +90,6 @@ std::string InFolder(int folder, const std::string& name) {
 
 }  // namespace
 
-int OsOpenFile(const std::string& host_path, int* error) {
-  ClearHostError();
-  int handle = NativeOpen(host_path.c_str(), O_RDONLY);
-  if (handle < 0) *error = LastHostError();
-  return handle;
-}
-
 bool OsHandleIdentity(int handle, OsFileId* id) {
   BY_HANDLE_FILE_INFORMATION info{};
   HANDLE file = NativeHandle(handle);
@@ -143,19 +136,6 @@ bool OsClose(int handle, int* error) {
     return false;
   }
   return true;
-}
-
-bool OsFileIdentity(const std::string& host_path, OsFileId* id) {
-  // The volume's serial number and the file's index on it: the same for every
-  // spelling of one file's name. Opening for no access touches nothing.
-  HANDLE file = CreateFileA(host_path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info{};
-  bool known = GetFileInformationByHandle(file, &info) != 0;
-  CloseHandle(file);
-  if (known) *id = IdOf(info);
-  return known;
 }
 
 int OsOpenFolder(const std::string& host_dir, int* error) {
@@ -237,44 +217,97 @@ bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error) {
   return true;
 }
 
-std::string FreshName() {
-  unsigned char random[16] = {};
+// Which file the name reaches (a link followed). Opening for no access
+// touches nothing.
+bool OsIdentityAt(int folder, const std::string& name, OsFileId* id) {
+  HANDLE file = CreateFileA(InFolder(folder, name).c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (known) *id = IdOf(info);
+  return known;
+}
+
+namespace {
+
+void (*g_fresh_source)(unsigned char (&random)[16]) = nullptr;
+
+void HostRandom(unsigned char (&random)[16]) {
   for (unsigned char& byte : random) {
     unsigned int value = 0;
     rand_s(&value);
     byte = static_cast<unsigned char>(value);
   }
+}
+
+// A file marked so is deleted when its last handle closes, however the
+// process ends (Ctrl-C, Ctrl-Break, a killed job); the mark is taken off when
+// the file is complete.
+bool MarkForDeletion(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+}  // namespace
+
+void SetFreshSource(void (*fill)(unsigned char (&random)[16]), bool /*always_named*/) { g_fresh_source = fill; }
+
+std::string FreshName() {
+  unsigned char random[16] = {};
+  (g_fresh_source != nullptr ? g_fresh_source : HostRandom)(random);
   return FreshNameOf(random);
 }
 
+// Always under a name here; open for nobody else but to be renamed
+// (FILE_SHARE_DELETE), and deleted with its handle until it is kept. Its
+// access is the folder's, which the folder's owner sets: a file here has no
+// permission bits of its own beyond read-only.
 int OsCreateFresh(int folder, const std::string& /*for_name*/, std::string* name, int* error) {
   for (int tries = 0; tries < 100; ++tries) {
     *name = FreshName();
-    // FILE_SHARE_DELETE: it can be renamed while it is open.
-    HANDLE file =
-        CreateFileA(InFolder(folder, *name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return HandleOf(file, 0, error);
+    HANDLE file = CreateFileA(InFolder(folder, *name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      if (!MarkForDeletion(file, true)) {
+        *error = static_cast<int>(GetLastError());
+        CloseHandle(file);
+        DeleteFileA(InFolder(folder, *name).c_str());
+        return -1;
+      }
+      return HandleOf(file, 0, error);
+    }
     *error = static_cast<int>(GetLastError());
     if (*error != ERROR_FILE_EXISTS) break;
   }
   return -1;
 }
 
-int OsOpenAt(int folder, const std::string& name, int* error) {
+bool OsNameFresh(int /*folder*/, int /*handle*/, std::string* /*name*/, int* error) {
+  *error = ERROR_NOT_SUPPORTED;  // every fresh file here has its name from the start
+  return false;
+}
+
+bool OsKeepFresh(int handle, uint32_t /*permissions*/, int* error) {
+  HANDLE file = NativeHandle(handle);
+  if (file != INVALID_HANDLE_VALUE && MarkForDeletion(file, false)) return true;
+  *error = static_cast<int>(GetLastError());
+  return false;
+}
+
+int OsOpenAt(int folder, const std::string& name, bool follow_link, int* error) {
   HANDLE file = CreateFileA(InFolder(folder, name).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                            FILE_ATTRIBUTE_NORMAL | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = static_cast<int>(GetLastError());
     return -1;
   }
   return HandleOf(file, _O_RDONLY, error);
 }
-
-// A file here has no permission bits beyond read-only, and the fresh file
-// must stay writable: it keeps the host's default.
-bool OsSetPermissions(int /*handle*/, uint32_t /*permissions*/, int* /*error*/) { return true; }
 
 bool OsRenameAt(int folder, const std::string& from, const std::string& to, int* error) {
   if (MoveFileExA(InFolder(folder, from).c_str(), InFolder(folder, to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
@@ -285,8 +318,11 @@ bool OsRenameAt(int folder, const std::string& from, const std::string& to, int*
   return false;
 }
 
-bool OsRemoveAt(int folder, const std::string& name) {
-  return DeleteFileA(InFolder(folder, name).c_str()) != 0;
+bool OsRemoveAt(int folder, const char* name) {
+  if (folder != g_folder.handle) return DeleteFileA(name) != 0;
+  char path[MAX_PATH + 64];
+  std::snprintf(path, sizeof path, "%s%s", g_folder.path.c_str(), name);
+  return DeleteFileA(path) != 0;
 }
 
 std::vector<std::string> OsListDirectory(const std::string& host_path) {

@@ -17,6 +17,7 @@ int _dowildcard = 0;
 }
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,7 +45,40 @@ void PlatformStart() {
   std::signal(SIGPIPE, SIG_IGN);
 #endif
   ResetFiles();
+  CatchStopSignals();
   HeapStart();
+}
+
+namespace {
+#ifndef _WIN32
+// The fresh files go, then the signal ends the process as it would have, so
+// that the job that ran it sees it.
+void StopOnSignal(int signal) {
+  RemovePendingFiles();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+#endif
+}  // namespace
+
+void CatchStopSignals() {
+#ifndef _WIN32
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // Every signal caught here waits while one is handled.
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
+    action.sa_handler = StopOnSignal;
+    struct sigaction before {};
+    // A signal that the job ignores (nohup) stays ignored.
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+#endif
+  // On Windows a fresh file is deleted with its handle until it is kept, so
+  // Ctrl-C and Ctrl-Break, which end the process, leave none behind.
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

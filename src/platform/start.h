@@ -12,6 +12,10 @@ namespace vornex {
 // is reserved here (a refusal is the fatal stop 203).
 void PlatformStart();
 
+// SIGINT, SIGTERM and SIGHUP take away the fresh files that have not reached
+// their names before they end the process (PlatformStart does this).
+void CatchStopSignals();
+
 // The arguments as the host split them, without the program's name.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 

@@ -72,15 +72,14 @@ class LinksTest : public ReportFolderTest {
     ReportFolderTest::TearDown();
   }
 
-  // The section's lines as UTF-8, read from the disk before the report is
-  // closed: the section commits what it writes.
+  // The section's lines as UTF-8, read from the report once it is in place.
   std::vector<std::string> Make(const std::vector<SessionRecord>& records) {
     Day day(records);
     Report report;
     CreateReport(report, Folder(), "T-MAIL");
     count = MakeLinksStatistics(report, day.list);
-    std::vector<std::string> lines = ReadLines(dir_ / "T-MAIL.VRX");
     CloseReport(report);
+    std::vector<std::string> lines = ReadLines(dir_ / "T-MAIL.VRX");
     return lines;
   }
 

@@ -28,7 +28,7 @@ void WriteReportFooter(Report& report, bool dated, const RunDate& run_date) {
 
 void CloseReport(Report& report) {
   SyncOutput(report.ReportFile);
-  CloseOutput(report.ReportFile);
+  CloseOutputIntoPlace(report.ReportFile);
 }
 
 }  // namespace vornex

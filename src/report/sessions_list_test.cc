@@ -37,15 +37,15 @@ const NodeAddress k1234{1, 2, 3, 4};
 
 class SessionsListTest : public ReportFolderTest {
  protected:
-  // The section's lines as UTF-8, without their CR LF, read from the disk
-  // before the report is closed: the section commits what it writes.
+  // The section's lines as UTF-8, without their CR LF, read from the report
+  // once it is in place.
   std::vector<std::string> Make(const std::vector<SessionRecord>& records) {
     Day day(records);
     Report report;
     CreateReport(report, Folder(), "T-MAIL");
     count = MakeSessionsList(report, day.list);
-    std::vector<std::string> lines = ReadLines(dir_ / "T-MAIL.VRX");
     CloseReport(report);
+    std::vector<std::string> lines = ReadLines(dir_ / "T-MAIL.VRX");
     return lines;
   }
 

@@ -30,6 +30,8 @@ void OpenDebugLog(const Text& log_dir, bool append, const Text& target_date, Run
   } else {
     CreateOutput(file, g_debug.DebugName);
   }
+  // The record of the run, of one that stops too: at its name at once.
+  PlaceOutput(file);
   GetSystemDate(run_date.Year, run_date.Month, run_date.Day);
   Text header = Text("------ Vornex ") + kVersion + " Debug log of " + target_date + " generated at ";
   header.Append(ZeroPadByte(static_cast<uint8_t>(run_date.Day), 2)).Append('/');

@@ -132,8 +132,9 @@ for program in "$real" "$protected"; do
     tr '\r' '\n' >"$work/$name.out"
   check "$(basename -- "$program"): status 101, the console stopped in the busy line" \
     "101|   Busy line  : Runtime error 101 at writing T-MAIL.VRX." "${PIPESTATUS[0]}|$(tail -n 1 "$work/$name.out")"
-  check "$(basename -- "$program"): the debug log ends where the histogram began, the report at the limit" \
-    "       > Making histogram ...|1024" "$(crlf_lines "$work/$name/VORNEX.DBG" | tail -n 1)|$(wc -c <"$work/$name/T-MAIL.VRX")"
+  check "$(basename -- "$program"): the debug log ends where the histogram began; no report, no other file" \
+    "       > Making histogram ...|T-MAIL.LOG VORNEX.DBG " \
+    "$(crlf_lines "$work/$name/VORNEX.DBG" | tail -n 1)|$(ls -A -- "$work/$name" | tr '\n' ' ')"
 done
 
 echo "--- names the run must not write"
@@ -307,8 +308,8 @@ check "real mode: status 203 (heap exhausted)" 203 "$(status heap-"$(basename --
 real_dir="$work/heap-$(basename -- "$real")"
 check "real mode: the console ends with the fatal stop" "Runtime error 203 at allocating heap memory." \
   "$(console_lines "heap-$(basename -- "$real")" | tail -n 1)"
-check "real mode: the report was created and is left empty, the log untouched" "0|yes" \
-  "$(wc -c <"$real_dir/T-MAIL.VRX")|$(cmp -s "$work/heap-log" "$real_dir/T-MAIL.LOG" && echo yes)"
+check "real mode: no report is left (it was never whole), the log untouched" "no|yes" \
+  "$([ -e "$real_dir/T-MAIL.VRX" ] && echo yes || echo no)|$(cmp -s "$work/heap-log" "$real_dir/T-MAIL.LOG" && echo yes)"
 
 # The session entries of a debug log: each one's heap figures a(b) c(d) fall by
 # one node from the free heap of the entry before; prints the number of entries,

@@ -130,19 +130,35 @@ done
 echo "--- planted during the run: the names swapped while the run waits for its log"
 # The log is a FIFO held open here, so the run has made its outputs and waits
 # in the middle of reading; the names are swapped, then the log is fed. The
-# run holds its own files open and never opens a name again: it ends as
-# without the swap, and nothing it writes reaches a file elsewhere or the log.
-# variant: the key, what is done to the names.
-variants=("both outputs link elsewhere|-D|ln -sf ../elsewhere/victim VORNEX.DBG; ln -sf ../elsewhere/other T-MAIL.VRX"
-  "the report links elsewhere|-S|ln -sf ../elsewhere/victim T-MAIL.VRX"
-  "the report a hard link elsewhere|-S|rm T-MAIL.VRX; ln ../elsewhere/victim T-MAIL.VRX"
-  "both outputs link to the log|-D|ln -sf T-MAIL.LOG VORNEX.DBG; ln -sf T-MAIL.LOG T-MAIL.VRX"
-  "the report moved over the debug log|-D|mv T-MAIL.VRX VORNEX.DBG")
+# run holds its own files open and never writes through a name: nothing it
+# writes reaches a file elsewhere or the log. The debug log has its name from
+# the start; the report takes its name at the end, after a second look at
+# what stands there, so a link planted there meanwhile stops the run with 5
+# and stays as it was.
+# variant: the key, what is done to the names, the status, the last console line.
+refused='Runtime error 5 at creating T-MAIL.VRX.'
+variants=("both outputs link elsewhere|-D|ln -sf ../elsewhere/victim VORNEX.DBG; ln -sf ../elsewhere/other T-MAIL.VRX|5|$refused"
+  "the report links elsewhere|-S|ln -sf ../elsewhere/victim T-MAIL.VRX|5|$refused"
+  "the report a hard link elsewhere|-S|ln ../elsewhere/victim T-MAIL.VRX|5|$refused"
+  "both outputs link to the log|-D|ln -sf T-MAIL.LOG VORNEX.DBG; ln -sf T-MAIL.LOG T-MAIL.VRX|5|$refused"
+  "the debug log moved over the report|-D|mv VORNEX.DBG T-MAIL.VRX|5|$refused"
+  "the debug log removed|-D|rm VORNEX.DBG|0|")
+# Whether a process in the folder has the FIFO open: the run, reading its log.
+reading_fifo() {
+  local proc
+  for proc in /proc/[0-9]*; do
+    [ "$(readlink "$proc/cwd" 2>/dev/null)" = "$1" ] || continue
+    for fd in "$proc"/fd/*; do
+      [ "$(readlink "$fd" 2>/dev/null)" = "$1/T-MAIL.LOG" ] && return 0
+    done
+  done
+  return 1
+}
 for program in "$real" "$protected"; do
   name=$(basename -- "$program")
   index=0
   for variant in "${variants[@]}"; do
-    IFS='|' read -r what key swap <<<"$variant"
+    IFS='|' read -r what key swap expected_status expected_line <<<"$variant"
     index=$((index + 1))
     dir="$work/swap-$name-$index"
     rm -rf "$dir" && mkdir -p "$dir" && mkfifo "$dir/T-MAIL.LOG" && reset_elsewhere
@@ -150,7 +166,7 @@ for program in "$real" "$protected"; do
     run "$program" "$dir" "$key" -T05/03 T-MAIL.LOG 3>&- &
     runner=$!
     for ((wait = 0; wait < 100; wait++)); do
-      [ -e "$dir/T-MAIL.VRX" ] && break
+      reading_fifo "$dir" && break
       sleep 0.1
     done
     sleep 0.3
@@ -158,7 +174,8 @@ for program in "$real" "$protected"; do
     cat -- "$log" "$filler" >&3
     exec 3>&-
     wait "$runner"
-    check "$name, $what: the run ends normally" 0 "$(status "$dir")"
+    check "$name, $what: status" "$expected_status" "$(status "$dir")"
+    [ -n "$expected_line" ] && check "$name, $what: the stop names the report" "$expected_line" "$(last_line "$dir")"
     check "$name, $what: the files elsewhere unchanged, nothing made there" "yes|victim " \
       "$(victim_kept victim)|$(elsewhere_names)"
     check "$name, $what: the log is still the FIFO, no file left beside it" "yes|" \

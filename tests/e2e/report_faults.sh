@@ -102,24 +102,19 @@ run limit-sessions 8 -T05/03 T-MAIL.LOG
 check "status is 101 (disk write error)" 101 "$(cat "$work/limit-sessions.status")"
 check "the stop comes during the sessions list" "   Sessions   : Runtime error 101 at writing T-MAIL.VRX." \
   "$(last_line limit-sessions)"
-# Every line goes to the host as it is written: the report holds every line
-# before the failing one, and of that one what fitted, nothing but the normal
-# report's bytes.
-cut="$work/limit-sessions/T-MAIL.VRX"
-cut_size=$(wc -c <"$cut")
-whole_lines=$(head -c 8192 -- "$reference" | tr -dc '\n' | wc -c)
-committed=$(head -n "$whole_lines" -- "$reference" | wc -c)
-check "the report keeps every line before the one that crosses the limit ($committed bytes), and that line up to the limit" \
-  "8192 yes" "$cut_size $([ "$committed" -le 8192 ] && echo yes)"
-check "the report is the beginning of the normal one" yes "$(is_prefix "$cut" "$reference")"
+# The report takes its name only when it is whole: the stop leaves no report
+# where there was none, and no file of the run's own beside the log.
+check "no report is left, cut or whole, and nothing but the log" "T-MAIL.LOG " \
+  "$(ls -A -- "$work/limit-sessions" | tr '\n' ' ')"
 
 echo "--- a file-size limit of 1 KB with the histogram alone"
-run limit-histogram 1 -T05/03 -S -L T-MAIL.LOG
+printf 'yesterday\r\n' >"$work/old-report"
+SETUP='cp -- "$work/old-report" T-MAIL.VRX' run limit-histogram 1 -T05/03 -S -L T-MAIL.LOG
 check "status is 101 (disk write error)" 101 "$(cat "$work/limit-histogram.status")"
 check "console: the stop comes at the line that crosses the limit, within the histogram" \
   "   Busy line  : Runtime error 101 at writing T-MAIL.VRX." "$(last_line limit-histogram)"
-check "the report is the first 1024 bytes of the normal one" "1024|yes" \
-  "$(wc -c <"$work/limit-histogram/T-MAIL.VRX")|$(is_prefix "$work/limit-histogram/T-MAIL.VRX" "$work/histogram-reference/T-MAIL.VRX")"
+check "yesterday's report stays as it was, and nothing else is left" "yes|T-MAIL.LOG T-MAIL.VRX " \
+  "$(cmp -s "$work/old-report" "$work/limit-histogram/T-MAIL.VRX" && echo yes)|$(ls -A -- "$work/limit-histogram" | tr '\n' ' ')"
 
 if [ "$failures" -ne 0 ]; then
   printf '\n%d check(s) failed (%s)\n' "$failures" "$program"
