@@ -18,6 +18,11 @@ bool OsClose(int handle, int* error);
 bool OsHandleIdentity(int handle, OsFileId* id);
 int OsOpenFolder(const std::string& host_dir, int* error);
 OsLock OsLockFolder(int folder, int* error);
+#ifndef _WIN32
+// What a failed flock means: another holder, a file system without locks
+// (ENOLCK, EOPNOTSUPP, EINVAL: the run goes on unlocked), or a failure.
+OsLock LockOutcomeOf(int error);
+#endif
 std::vector<std::string> OsListFolder(int folder);
 bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error);
 bool OsIdentityAt(int folder, const std::string& name, OsFileId* id);
@@ -39,6 +44,7 @@ void* OsReserveMemory(std::size_t bytes);
 uint16_t DosErrorOfOpen(int error, bool for_writing);
 uint16_t DosErrorOfRead(int error);
 uint16_t DosErrorOfWrite(int error);
+std::string DescribeError(int error);
 
 // A name for a fresh file that cannot be guessed before it is made:
 // ".vornex-" and 16 letters and digits from the host's random source.

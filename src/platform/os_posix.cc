@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/fatal.h"
 #include "platform/os_host.h"
@@ -131,7 +132,12 @@ OsLock OsLockFolder(int folder, int* error) {
     result = flock(folder, LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   if (result == 0) return OsLock::kHeld;
-  switch (errno) {
+  *error = errno;
+  return LockOutcomeOf(errno);
+}
+
+OsLock LockOutcomeOf(int error) {
+  switch (error) {
     case EWOULDBLOCK:
       return OsLock::kBusy;
     case ENOLCK:
@@ -142,7 +148,6 @@ OsLock OsLockFolder(int folder, int* error) {
     case EINVAL:
       return OsLock::kUnsupported;
     default:
-      *error = errno;
       return OsLock::kFailed;
   }
 }
@@ -370,6 +375,8 @@ uint16_t DosErrorOfOpen(int error, bool for_writing) {
       return for_writing ? kDosDiskWriteError : kDosDiskReadError;
   }
 }
+
+std::string DescribeError(int error) { return std::strerror(error); }
 
 uint16_t DosErrorOfRead(int error) {
   switch (error) {
