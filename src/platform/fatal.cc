@@ -15,6 +15,7 @@ constexpr std::size_t kMessageBytes = 512;
 
 struct FatalState {
   FatalHandler handler = nullptr;
+  bool to_console = true;
   void (*cleanup)() = nullptr;
   bool stopping = false;
   uint16_t code = 0;
@@ -52,7 +53,13 @@ void AppendNumber(uint16_t value) {
 
 void ResetFatal(FatalHandler handler) {
   g_fatal.handler = handler;
+  g_fatal.to_console = true;
   g_fatal.stopping = false;
+}
+
+void FatalToHandlerOnly(FatalHandler handler) {
+  ResetFatal(handler);
+  g_fatal.to_console = false;
 }
 
 void SetFatalCleanup(void (*cleanup)()) { g_fatal.cleanup = cleanup; }
@@ -72,8 +79,10 @@ void Fatal(uint16_t code, std::string_view place) {
     Append(".");
     // First, since the console may fail and stop again.
     if (g_fatal.cleanup != nullptr) g_fatal.cleanup();
-    ConsoleLine(std::string_view(g_fatal.message, g_fatal.length));
-    ConsoleFlush();
+    if (g_fatal.to_console) {
+      ConsoleLine(std::string_view(g_fatal.message, g_fatal.length));
+      ConsoleFlush();
+    }
   }
   Leave();
 }

@@ -33,6 +33,9 @@ enum DosError : uint16_t {
 // gone to the console.
 using FatalHandler = void (*)(uint16_t code, std::string_view message);
 void ResetFatal(FatalHandler handler);
+// For the programs of the host, whose standard output is their product: the
+// message goes to the handler alone, never to the console.
+void FatalToHandlerOnly(FatalHandler handler);
 
 // What a fatal stop does after its message and before it leaves: the files
 // layer removes the fresh files that have not reached their names. It must

@@ -144,6 +144,9 @@ uint16_t ErrorOfOpen(int error, bool for_writing) {
 uint16_t ErrorOfRead(int error) {
   return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->errors.dos_error_of_read(error);
 }
+std::string Describe(int error) {
+  return error < 0 ? "DOS error " + std::to_string(-error) : g_fault.below->errors.describe(error);
+}
 uint16_t ErrorOfWrite(int error) {
   return error < 0 ? static_cast<uint16_t>(-error) : g_fault.below->errors.dos_error_of_write(error);
 }
@@ -169,6 +172,7 @@ OsBackend Over(const OsBackend& below) {
   b.errors.dos_error_of_open = ErrorOfOpen;
   b.errors.dos_error_of_read = ErrorOfRead;
   b.errors.dos_error_of_write = ErrorOfWrite;
+  b.errors.describe = Describe;
   return b;
 }
 

@@ -153,12 +153,27 @@ void ClearPending(const std::string& name) {
 // The name in the folder held that leaf stands for: itself when something
 // stands there, else the first name in byte order that differs only in case
 // (where the host tells case apart), else leaf unchanged.
-std::string MatchInFolder(const std::string& leaf, OsLook* look, bool* failed, int* error) {
-  *failed = !Os().folders.look_at(g_files.folder, leaf, look, error);
-  if (*failed || look->kind != OsKind::kMissing || kHostNamesIgnoreCase) return leaf;
-  std::string match = MatchAmong(Os().folders.list_folder(g_files.folder), leaf);
-  if (match != leaf) *failed = !Os().folders.look_at(g_files.folder, match, look, error);
+std::string MatchIn(int folder, const std::string& leaf, bool exact, OsLook* look, bool* failed, int* error) {
+  *failed = !Os().folders.look_at(folder, leaf, look, error);
+  if (*failed || look->kind != OsKind::kMissing || kHostNamesIgnoreCase || exact) return leaf;
+  std::string match = MatchAmong(Os().folders.list_folder(folder), leaf);
+  if (match != leaf) *failed = !Os().folders.look_at(folder, match, look, error);
   return match;
+}
+std::string MatchInFolder(const std::string& leaf, OsLook* look, bool* failed, int* error) {
+  return MatchIn(g_files.folder, leaf, false, look, failed, error);
+}
+
+// A host path split into its folder ("" for the current one) and its last part.
+FolderAndLeaf SplitHostPath(const std::string& host_path) {
+#ifdef _WIN32
+  std::size_t cut = host_path.find_last_of("\\/");
+  if (cut == std::string::npos && host_path.size() >= 2 && host_path[1] == ':') cut = 1;
+#else
+  std::size_t cut = host_path.rfind('/');
+#endif
+  if (cut == std::string::npos) return {std::string(), host_path};
+  return {host_path.substr(0, cut + 1), host_path.substr(cut + 1)};
 }
 
 // What an output's opening does first: the console pushed out once, the
@@ -183,7 +198,7 @@ OsLook LookAtName(OutputFile& file, const char* action) {
   OsLook look;
   bool failed = false;
   int error = 0;
-  file.leaf = MatchInFolder(file.leaf, &look, &failed, &error);
+  file.leaf = MatchIn(g_files.folder, file.leaf, file.exact, &look, &failed, &error);
   if (failed) Fatal(DosErrorOfOpen(error, false), Place(action, file.name));
   return look;
 }
@@ -437,6 +452,67 @@ void CloseOutput(OutputFile& file) {
   int handle = file.handle;
   file.handle = -1;
   if (!OsClose(handle, &error)) Fatal(DosErrorOfWrite(error), Place("closing", file.name));
+}
+
+bool OpenHostInput(InputFile& file, const std::string& host_path, bool ignore_case, std::string* why) {
+  file = InputFile{};
+  file.name = host_path;
+  const FolderAndLeaf where = SplitHostPath(host_path);
+  int error = 0;
+  int folder = OsTrack(Os().folders.open_folder(where.folder, &error));
+  if (folder < 0) {
+    *why = Os().errors.describe(error);
+    return false;
+  }
+  OsLook look;
+  bool failed = false;
+  std::string leaf = where.leaf.empty() ? std::string(".") : where.leaf;
+  if (ignore_case) leaf = MatchIn(folder, leaf, false, &look, &failed, &error);
+  file.name = where.folder + leaf;
+  int ignored = 0;
+  file.handle = failed ? -1 : OsTrack(Os().folders.open_at(folder, leaf, true, &error));
+  OsClose(folder, &ignored);
+  if (file.handle < 0) {
+    *why = Os().errors.describe(error);
+    return false;
+  }
+  if (Os().files.is_directory_handle(file.handle)) {
+    OsClose(file.handle, &ignored);
+    file.handle = -1;
+    *why = "Is a directory";
+    return false;
+  }
+  OsFileId id;
+  if (Os().files.handle_identity(file.handle, &id)) g_files.log_ids.push_back(id);
+  return true;
+}
+
+void CreateHostOutput(OutputFile& file, const std::string& host_path) {
+  constexpr const char* kAction = "creating";
+  file = OutputFile{};
+  file.name = host_path;
+  file.action = kAction;
+  file.exact = true;
+  const FolderAndLeaf where = SplitHostPath(host_path);
+  file.leaf = where.leaf;
+  if (file.leaf.empty() || file.leaf == "." || file.leaf == "..") Fatal(kDosAccessDenied, Place(kAction, file.name));
+  int error = 0;
+  int folder = OsTrack(Os().folders.open_folder(where.folder, &error));
+  if (folder < 0) Fatal(DosErrorOfOpen(error, true), Place(kAction, file.name));
+  g_files.folder = folder;
+  g_pending_folder = folder;
+  g_files.log_name = host_path;
+  const OsLook old = LookAtName(file, kAction);
+  CheckReplaceable(file, kAction, old);
+  MakeFresh(file, kAction);
+}
+
+void WriteOutputBytes(OutputFile& file, std::string_view bytes) {
+  if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
+  int error = 0;
+  if (!Os().files.write_all(file.handle, bytes.data(), bytes.size(), &error)) {
+    Fatal(DosErrorOfWrite(error), Place("writing", file.name));
+  }
 }
 
 void ResetFiles() {

@@ -66,6 +66,7 @@ struct OutputFile {
   std::string fresh;   // the fresh file's name until it has the output's ("" for none)
   std::string line;    // the line being written with its line end
   const char* action = "creating";  // what a failure names
+  bool exact = false;  // the name as given, never another that differs only in case
   bool placed = false;
   OsFileId id;
 };
@@ -87,6 +88,20 @@ void WriteOutputLine(OutputFile& file, std::string_view bytes);
 void SyncOutput(OutputFile& file);
 // A file that was never placed is given up: it leaves no trace.
 void CloseOutput(OutputFile& file);
+
+// For the programs of the host (vornex-summary), whose names are host paths
+// used as given. The file they read: opened through its folder (a link
+// followed, a FIFO without waiting for a writer; with ignore_case, the last
+// part matched as the day report matches its log), and protected as the log
+// is. False with *why, the host's words, when it cannot be opened.
+bool OpenHostInput(InputFile& file, const std::string& host_path, bool ignore_case, std::string* why);
+// Their output: the folder of the path opened once (not locked) and a fresh
+// file made there for the name exactly as given, which PlaceOutput or
+// CloseOutputIntoPlace put in place; UnlockFolder closes the folder. Every
+// failure, and a name that is the file read, is a fatal stop.
+void CreateHostOutput(OutputFile& file, const std::string& host_path);
+// Bytes as they are, in one write.
+void WriteOutputBytes(OutputFile& file, std::string_view bytes);
 
 // Takes away every fresh file that has not reached its name, with calls that
 // are safe in a signal handler, so that a run stopped by a signal or a fatal

@@ -327,6 +327,7 @@ uint16_t ErrorOfOpen(int error, bool for_writing) {
   return for_writing ? kDosDiskWriteError : kDosDiskReadError;
 }
 uint16_t ErrorOfRead(int error) { return ErrorOfOpen(error, false); }
+std::string Describe(int error) { return "DOS error " + std::to_string(error); }
 uint16_t ErrorOfWrite(int error) { return ErrorOfOpen(error, true); }
 
 OsBackend MakeMemory() {
@@ -357,6 +358,7 @@ OsBackend MakeMemory() {
   b.errors.dos_error_of_open = ErrorOfOpen;
   b.errors.dos_error_of_read = ErrorOfRead;
   b.errors.dos_error_of_write = ErrorOfWrite;
+  b.errors.describe = Describe;
   return b;
 }
 const OsBackend kMemory = MakeMemory();

@@ -47,6 +47,7 @@ OsBackend MakeHost() {
   b.errors.dos_error_of_open = host::DosErrorOfOpen;
   b.errors.dos_error_of_read = host::DosErrorOfRead;
   b.errors.dos_error_of_write = host::DosErrorOfWrite;
+  b.errors.describe = host::DescribeError;
   return b;
 }
 const OsBackend kHost = MakeHost();
@@ -80,7 +81,7 @@ bool Complete(const OsBackend& b) {
                        d.create_fresh && d.name_fresh && d.keep_fresh && d.open_at && d.rename_at && d.remove_at;
   return files && folders && b.names.lookup && b.names.list_directory && b.console.standard_output &&
          b.clock.local_date && b.clock.milliseconds && b.heap.heap_grant && b.errors.dos_error_of_open &&
-         b.errors.dos_error_of_read && b.errors.dos_error_of_write;
+         b.errors.dos_error_of_read && b.errors.dos_error_of_write && b.errors.describe;
 }
 
 }  // namespace

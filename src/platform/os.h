@@ -146,6 +146,8 @@ struct OsErrorCalls {
   uint16_t (*dos_error_of_open)(int error, bool for_writing) = nullptr;
   uint16_t (*dos_error_of_read)(int error) = nullptr;
   uint16_t (*dos_error_of_write)(int error) = nullptr;
+  // The host's own words for it, for the programs of the host.
+  std::string (*describe)(int error) = nullptr;
 };
 
 struct OsBackend {

@@ -360,6 +360,14 @@ uint16_t DosErrorOfOpen(int error, bool for_writing) {
   }
 }
 
+std::string DescribeError(int error) {
+  char words[256] = {};
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           static_cast<DWORD>(error), 0, words, sizeof words, nullptr);
+  while (n > 0 && (words[n - 1] == '\r' || words[n - 1] == '\n' || words[n - 1] == '.')) words[--n] = '\0';
+  return n > 0 ? std::string(words) : "Windows error " + std::to_string(error);
+}
+
 uint16_t DosErrorOfRead(int error) {
   switch (error) {
     case ERROR_INVALID_HANDLE:

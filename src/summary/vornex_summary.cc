@@ -3,96 +3,116 @@
 // options, messages on standard error, statuses 0 (done), 1 (a command line
 // that asks for nothing that can be done) and 2 (a log or an output that
 // cannot be read or written).
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/fatal.h"
+#include "platform/files.h"
 #include "platform/heap.h"
-#include "platform/os_host.h"
+#include "platform/start.h"
 #include "summary/formats.h"
 #include "summary/options.h"
-#include "summary/output.h"
 #include "summary/summary.h"
 #include "version.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#else
-#include <dirent.h>
 #endif
 
 namespace {
 
 using vornex::CivilDate;
 
+constexpr int kStatusDone = 0;
+constexpr int kStatusUsage = 1;
+constexpr int kStatusFiles = 2;
+
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "vornex-summary: %s\n", message.c_str());
   return status;
 }
 
-// The host's local date.
 CivilDate Today() {
   uint16_t year = 0, month = 0, day = 0;
-  vornex::host::OsLocalDate(&year, &month, &day);
+  vornex::GetSystemDate(year, month, day);
   return CivilDate{year, month, day};
 }
 
-// The default log: T-MAIL.LOG, else the first name in the current folder that
-// is it in other letters (in byte order), as the day report finds it.
-std::string DefaultLog() {
-  const std::string name = "T-MAIL.LOG";
-#ifndef _WIN32
-  if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
-    std::fclose(f);
-    return name;
-  }
-  std::string found;
-  if (DIR* dir = opendir(".")) {
-    while (const dirent* entry = readdir(dir)) {
-      std::string candidate = entry->d_name;
-      if (candidate.size() != name.size()) continue;
-      bool same = true;
-      for (std::size_t i = 0; i < name.size() && same; ++i) {
-        char c = candidate[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        same = c == name[i];
-      }
-      if (same && (found.empty() || candidate < found)) found = candidate;
-    }
-    closedir(dir);
-  }
-  if (!found.empty()) return found;
-#endif
-  return name;
-}
-
-struct LogFile {
-  std::FILE* file = nullptr;
-  int error = 0;  // errno of a failed read
-};
-
 std::size_t ReadLog(void* context, char* into, std::size_t capacity) {
-  auto& log = *static_cast<LogFile*>(context);
-  std::size_t n = std::fread(into, 1, capacity, log.file);
-  if (n == 0 && std::ferror(log.file)) log.error = errno != 0 ? errno : EIO;
-  return n;
+  return vornex::ReadInput(*static_cast<vornex::InputFile*>(context), into, capacity);
 }
 
-// An exhausted arena: the period's sessions do not fit.
-[[noreturn]] void OutOfMemory(uint16_t /*code*/, std::string_view /*message*/) {
-  std::fprintf(stderr, "vornex-summary: out of memory: the period's sessions need more than %zu MiB\n",
-               vornex::g_HeapArenaSize >> 20);
-  std::_Exit(2);
+// What a failed file operation or the heap comes to, in words.
+std::string Words(uint16_t code) {
+  switch (code) {
+    case vornex::kDosFileNotFound:
+      return "file not found";
+    case vornex::kDosPathNotFound:
+      return "path not found";
+    case vornex::kDosTooManyOpenFiles:
+      return "too many open files";
+    case vornex::kDosAccessDenied:
+      return "access denied (only a plain file of one name that is not the log is replaced; "
+             "what stands there is left as it is)";
+    case vornex::kDosDiskReadError:
+      return "read error";
+    case vornex::kDosDiskWriteError:
+      return "write error (a full disk or a file-size limit)";
+    case vornex::kHeapExhausted:
+      return "out of memory: the heap of " + std::to_string(vornex::g_HeapArenaSize >> 20) + " MiB is used up";
+    default:
+      return "error " + std::to_string(code);
+  }
+}
+
+// A fatal stop of the platform: its place and what it means, on standard
+// error only (standard output is the summary), and status 2.
+[[noreturn]] void Stopped(uint16_t code, std::string_view message) {
+  // "Runtime error N at PLACE."
+  std::string_view place = message;
+  std::size_t at = place.find(" at ");
+  if (at != std::string_view::npos) place.remove_prefix(at + 4);
+  if (!place.empty() && place.back() == '.') place.remove_suffix(1);
+  std::string words = Words(code);
+  if (code == vornex::kHeapExhausted && place.substr(0, 9) == "reserving") {
+    words = "out of memory: the host refuses the heap of " + std::to_string(vornex::g_HeapArenaSize >> 20) + " MiB";
+  }
+  std::fprintf(stderr, "vornex-summary: %.*s: %s\n", static_cast<int>(place.size()), place.data(), words.c_str());
+  std::_Exit(kStatusFiles);
 }
 
 bool WriteAll(std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+}
+
+std::string Formatted(const vornex::Summary& summary, const vornex::SummaryOptions& options) {
+  switch (options.format) {
+    case vornex::SummaryFormat::kCsv:
+      return vornex::SummaryCsv(summary, options.table);
+    case vornex::SummaryFormat::kJson:
+      return vornex::SummaryJson(summary);
+    case vornex::SummaryFormat::kHtml:
+      return vornex::SummaryHtml(summary);
+    case vornex::SummaryFormat::kText:
+      break;
+  }
+  return vornex::SummaryText(summary);
+}
+
+// -o: a fresh file of the program's own beside the name, renamed over it
+// whole; never the log.
+void WriteOutput(const std::string& path, const std::string& bytes) {
+  vornex::OutputFile file;
+  vornex::CreateHostOutput(file, path);
+  vornex::WriteOutputBytes(file, bytes);
+  vornex::SyncOutput(file);
+  vornex::CloseOutputIntoPlace(file);
+  vornex::UnlockFolder();
 }
 
 }  // namespace
@@ -104,51 +124,41 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   vornex::SummaryOptions options;
   std::string error;
-  if (!vornex::ReadSummaryOptions(arguments, options, error)) return Fail(1, error);
-  if (options.help) return WriteAll(vornex::kSummaryUsage) ? 0 : 2;
-  if (options.version) return WriteAll(std::string("vornex-summary ") + VORNEX_VERSION + "\n") ? 0 : 2;
+  if (!vornex::ReadSummaryOptions(arguments, options, error)) return Fail(kStatusUsage, error);
+  if (options.help) return WriteAll(vornex::kSummaryUsage) ? kStatusDone : kStatusFiles;
+  if (options.version) {
+    return WriteAll(std::string("vornex-summary ") + VORNEX_VERSION + "\n") ? kStatusDone : kStatusFiles;
+  }
 
+  vornex::FatalToHandlerOnly(Stopped);
+  vornex::ResetFiles();
+  vornex::CatchStopSignals();
   const CivilDate today = Today();
   vornex::Period period;
-  if (!vornex::ResolvePeriod(options.period, today, period, error)) return Fail(1, error);
+  if (!vornex::ResolvePeriod(options.period, today, period, error)) return Fail(kStatusUsage, error);
 
-  const std::string log_name = options.log.empty() ? DefaultLog() : options.log;
-  LogFile log;
-  log.file = std::fopen(log_name.c_str(), "rb");
-  if (log.file == nullptr) return Fail(2, log_name + ": " + std::strerror(errno));
+  // The log: by default T-MAIL.LOG in the current folder, in any case, as
+  // the day report finds it.
+  vornex::InputFile log;
+  const bool default_log = options.log.empty();
+  if (!vornex::OpenHostInput(log, default_log ? std::string("T-MAIL.LOG") : options.log, default_log, &error)) {
+    return Fail(kStatusFiles, log.name + ": " + error);
+  }
 
-  vornex::ResetFatal(OutOfMemory);
   vornex::HeapStart();
   vornex::Summary summary;
-  summary.log_name = log_name;
-  errno = 0;
+  summary.log_name = log.name;
   vornex::BuildSummary(vornex::LogSource{ReadLog, &log}, period, today, summary);
-  std::fclose(log.file);
-  if (log.error != 0) return Fail(2, log_name + ": " + std::strerror(log.error));
+  vornex::CloseInput(log);
   if (!summary.mailer_log) {
-    std::fprintf(stderr, "vornex-summary: %s %s\n", log_name.c_str(),
-                 std::string(vornex::kNoMailerLog).c_str());
+    std::fprintf(stderr, "vornex-summary: %s %s\n", log.name.c_str(), std::string(vornex::kNoMailerLog).c_str());
   }
 
-  std::string out;
-  switch (options.format) {
-    case vornex::SummaryFormat::kText:
-      out = vornex::SummaryText(summary);
-      break;
-    case vornex::SummaryFormat::kCsv:
-      out = vornex::SummaryCsv(summary, options.table);
-      break;
-    case vornex::SummaryFormat::kJson:
-      out = vornex::SummaryJson(summary);
-      break;
-    case vornex::SummaryFormat::kHtml:
-      out = vornex::SummaryHtml(summary);
-      break;
-  }
+  const std::string out = Formatted(summary, options);
   if (options.output.empty()) {
-    if (!WriteAll(out)) return Fail(2, std::string("writing the summary: ") + std::strerror(errno));
-    return 0;
+    if (!WriteAll(out)) return Fail(kStatusFiles, "writing the summary: standard output cannot be written");
+    return kStatusDone;
   }
-  if (!vornex::WriteOutputFile(options.output, out, error)) return Fail(2, options.output + ": " + error);
-  return 0;
+  WriteOutput(options.output, out);
+  return kStatusDone;
 }

@@ -132,5 +132,56 @@ mkdir sub/DIR
 refused "-o at a folder" sub/DIR
 run --days 5 -o missing-folder/S.TXT
 check "-o in a missing folder: status 2" 2 "$status"
+run --days 5 -o sub/LINK
+check "-o at a link: the message says why and that it is left" \
+  "vornex-summary: creating sub/LINK: access denied (only a plain file of one name that is not the log is replaced; what stands there is left as it is)" \
+  "$err"
+
+# A set-id bit of the file replaced never comes over: the permission bits alone.
+printf 'old\n' >sub/SETID.JSON && chmod 4755 sub/SETID.JSON
+run --days 5 --format json -o sub/SETID.JSON
+check "-o over a set-id file: replaced, 755 without the set-id bit" "0 yes 755" \
+  "$status $(cmp -s expected.json sub/SETID.JSON && echo yes) $(stat -c %a sub/SETID.JSON)"
+
+# -o never names the log, by its name or through a second name: status 2, the log as it was.
+cp T-MAIL.LOG log-copy
+mkdir logs && cp T-MAIL.LOG logs/T-MAIL.LOG && ln -s T-MAIL.LOG logs/ALIAS.LOG
+for case in "the log named twice|--month 03 -o T-MAIL.LOG T-MAIL.LOG" \
+  "the default log|--month 03 -o T-MAIL.LOG" \
+  "the default log in other letters|--month 03 -o ./T-MAIL.LOG" \
+  "the log through a link to it|-o logs/T-MAIL.LOG logs/ALIAS.LOG" \
+  "a link to the log|-o logs/ALIAS.LOG logs/T-MAIL.LOG"; do
+  IFS='|' read -r what args <<<"$case"
+  # shellcheck disable=SC2086
+  run $args
+  check "-o at $what: status 2, one line" "2 1" "$status $err_lines"
+  check "-o at $what: the logs as they were" "yes yes" \
+    "$(cmp -s log-copy T-MAIL.LOG && echo yes) $(cmp -s log-copy logs/T-MAIL.LOG && echo yes)"
+  check "-o at $what: no file left" "ALIAS.LOG T-MAIL.LOG |" "$(ls -A logs | tr '\n' ' ')|$(ls -A | grep '^\.vornex')"
+done
+
+# A FIFO or a device as the log is read without waiting for a writer.
+mkfifo QUIET.FIFO
+run --days 3 --format csv --table days QUIET.FIFO
+check "a FIFO without a writer: read as an empty log at once" "0 vornex-summary: QUIET.FIFO holds no line of a mailer's log" \
+  "$status $err"
+run --days 3 --format csv --table days /dev/null
+check "a device: read as an empty log" 0 "$status"
+
+# A fatal stop (here the heap refused under an address-space limit) goes to standard error, never
+# into the output, and names the heap.
+for limit in 40000 60000 80000 120000; do
+  (ulimit -v "$limit" && exec faketime '2026-03-15 12:00:00' "$summary" --days 3 --format json) \
+    >"$work/limited.json" 2>"$work/limited.err"
+  limited=$?
+  [ "$limited" -ne 0 ] && break
+done
+if [ "$limited" -eq 2 ] && grep -q "heap" "$work/limited.err"; then
+  check "under a memory limit: nothing on standard output" 0 "$(wc -c <"$work/limited.json")"
+  check "under a memory limit: one line naming the heap" "1 yes no" \
+    "$(wc -l <"$work/limited.err") $(grep -c -q 'heap' "$work/limited.err" && echo yes) $(grep -q "period's sessions" "$work/limited.err" && echo yes || echo no)"
+else
+  echo "skip: no address-space limit made the heap's reservation fail (status $limited: $(cat "$work/limited.err"))"
+fi
 
 [ "$failures" -eq 0 ] || { echo "cli.sh: $failures failed" >&2; exit 1; }
