@@ -47,10 +47,6 @@ int LastHostError() {
   }
 }
 
-int NativeOpen(const char* path, int flags) {
-  return _open(path, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
-
 // At most this much in one _read or _write, whose counts are unsigned int.
 unsigned NativeCount(std::size_t count) {
   return static_cast<unsigned>(count > 0x40000000 ? 0x40000000 : count);

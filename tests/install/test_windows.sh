@@ -188,6 +188,45 @@ summary_run --days 5 -o 'C:\FIDO\HARD.TXT' T-MAIL.LOG >/dev/null
 nightly_check "vornex-summary.exe -o refuses a hard link, both names kept (status $(cat "$fido/summary.status"))" \
   test "$(cat "$fido/summary.status")" = 2 -a "$(cat "$fido/HARD.TXT")" = precious -a "$(stat -c %h "$fido/KEPT.TXT")" = 2
 
+cp "$fido/T-MAIL.LOG" "$fido/LOG.COPY"
+summary_run --month 03 -o 'C:\FIDO\T-MAIL.LOG' 'C:\FIDO\T-MAIL.LOG' >/dev/null
+nightly_check "vornex-summary.exe -o at the log it reads: status 2, the log as it was (status $(cat "$fido/summary.status"))" \
+  test "$(cat "$fido/summary.status")" = 2 -a -z "$(cmp "$fido/LOG.COPY" "$fido/T-MAIL.LOG" 2>&1)"
+
+# A run that stops leaves yesterday's report as it was and no fresh file: a fatal stop while the
+# log is read (a day with more sessions than the real-mode heap holds), and a run killed while it
+# reads a large log (its fresh file goes with its handle).
+stopped="$fido/STOPPED"
+mkdir -p "$stopped"
+awk 'BEGIN {
+  for (i = 0; i < 4000; i++) {
+    h = int(i / 300) % 24; m = int(i / 5) % 60
+    printf "05/03 %02d:%02d:00 \376 Incoming call: CONNECT 33600\r\n", h, m
+    printf "05/03 %02d:%02d:30 \376 2:5020/%d, bytes %d/%d, time 0:00:30\r\n", h, m, i + 1, 1000 + i, i
+  }
+}' >"$stopped/T-MAIL.LOG"
+printf "yesterday's report\r\n" >"$stopped/OLD.VRX" && cp "$stopped/OLD.VRX" "$stopped/T-MAIL.VRX"
+(eval "$keep_tmpdir"; cd "$stopped" && "$wine" 'C:\FIDO\VORNEX\vornex.exe' -T05/03 T-MAIL.LOG >/dev/null 2>&1; echo "$?" >"$stopped.status")
+nightly_check "vornex.exe stopped by the heap (status $(cat "$stopped.status")): the old report kept, no fresh file" \
+  test "$(cat "$stopped.status")" = 203 -a -z "$(cmp "$stopped/OLD.VRX" "$stopped/T-MAIL.VRX" 2>&1)" \
+  -a -z "$(ls -A "$stopped" | grep '^\.vornex-')"
+# The killed run waits for its log, a FIFO held open here; its fresh report is there while it waits.
+mkfifo "$stopped/BIG.LOG" && exec 3<>"$stopped/BIG.LOG"
+cp "$stopped/OLD.VRX" "$stopped/BIG.VRX"
+(eval "$keep_tmpdir"; cd "$stopped" && exec "$wine" 'C:\FIDO\VORNEX\vornex-pm.exe' -T06/03 BIG.LOG >/dev/null 2>&1 3>&-) &
+killed=$!
+for ((i = 0; i < 100; i++)); do
+  [ -n "$(ls -A "$stopped" | grep '^\.vornex-')" ] && break
+  sleep 0.1
+done
+waited=$(ls -A "$stopped" | grep -c '^\.vornex-')
+pkill -KILL -f 'vornex-pm.exe -T06/03 BIG.LOG'
+wait "$killed" 2>/dev/null
+exec 3>&-
+sleep 2  # the server closes the killed process's handles
+nightly_check "vornex-pm.exe killed while it waits for its log ($waited fresh file while it ran): the old report kept, no fresh file" \
+  test "$waited" = 1 -a -z "$(cmp "$stopped/OLD.VRX" "$stopped/BIG.VRX" 2>&1)" -a -z "$(ls -A "$stopped" | grep '^\.vornex-')"
+
 if [ "$failed" -gt 0 ]; then
   printf '\nFailed under Wine:\n'
   printf '  %s\n' "${failures[@]}"
