@@ -74,14 +74,15 @@ FolderAndLeaf SplitDosPath(std::string_view dos_path) {
   if (cut == std::string::npos) return {std::string(), path};
   return {path.substr(0, cut + 1), path.substr(cut + 1)};
 #else
+  // The drive goes as MapDosPath drops it: once, from the front.
   std::string path(dos_path);
   std::replace(path.begin(), path.end(), '\\', '/');
+  std::size_t cut = path.rfind('/');
+  if (cut != std::string::npos) return {MapDosPath(path.substr(0, cut + 1)), path.substr(cut + 1)};
   if (path.size() >= 2 && path[1] == ':' && DosUpper(path[0]) >= 'A' && DosUpper(path[0]) <= 'Z') {
     path.erase(0, 2);
   }
-  std::size_t cut = path.rfind('/');
-  if (cut == std::string::npos) return {std::string(), path};
-  return {MapDosPath(path.substr(0, cut + 1)), path.substr(cut + 1)};
+  return {std::string(), path};
 #endif
 }
 
