@@ -4,7 +4,7 @@
 #   tools/setup.sh STEP...     run | test | sanitize | package | windows | page
 #
 #   run       CMake, a C++ compiler, iconv: `make run`
-#   test      what run needs, GoogleTest, faketime, the time zone data, Python 3 and its
+#   test      what run needs, GoogleTest, faketime, strace, the time zone data, Python 3 and its
 #             jsonschema (the summary's tests): `make test`
 #   sanitize  clang with the sanitizer and libFuzzer runtimes: `make test SANITIZE=1`, `make fuzz`
 #   package   dpkg-dev, lintian, binutils, file, man and groff: `make test-install`, `make test-package`
@@ -30,6 +30,7 @@ for step in "$@"; do
       if [ "$step" = test ]; then
         [ -f /usr/include/gtest/gtest.h ] || lack libgtest-dev
         have faketime || lack faketime
+        have strace || lack strace
         [ -f /usr/share/zoneinfo/Europe/Berlin ] || lack tzdata
         have python3 || lack python3
         python3 -c 'import jsonschema' >/dev/null 2>&1 || lack python3-jsonschema

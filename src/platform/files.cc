@@ -19,6 +19,7 @@
 
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/start.h"
 
 namespace vornex {
 
@@ -216,9 +217,11 @@ void CheckReplaceable(const OutputFile& file, const char* action, const OsLook& 
 
 void MakeFresh(OutputFile& file, const char* action) {
   int error = 0;
+  HoldStopSignals(true);
   file.handle = OsTrack(Os().folders.create_fresh(g_files.folder, file.leaf, &file.fresh, &error));
+  if (file.handle >= 0 && !file.fresh.empty()) SetPending(file.fresh);
+  HoldStopSignals(false);
   if (file.handle < 0) Fatal(DosErrorOfOpen(error, true), Place(action, file.name));
-  if (!file.fresh.empty()) SetPending(file.fresh);
   if (!Os().files.handle_identity(file.handle, &file.id)) file.id = OsFileId{};
   ForgetOutput(file);
   g_files.outputs.emplace_back(&file, file.id);
@@ -401,10 +404,11 @@ void PutAtName(OutputFile& file, bool closing) {
     Fatal(DosErrorOfWrite(error), Place(file.action, file.name));
   }
   if (file.fresh.empty()) {
-    if (!Os().folders.name_fresh(g_files.folder, file.handle, &file.fresh, &error)) {
-      Fatal(DosErrorOfOpen(error, true), Place(file.action, file.name));
-    }
-    SetPending(file.fresh);
+    HoldStopSignals(true);
+    const bool named = Os().folders.name_fresh(g_files.folder, file.handle, &file.fresh, &error);
+    if (named) SetPending(file.fresh);
+    HoldStopSignals(false);
+    if (!named) Fatal(DosErrorOfOpen(error, true), Place(file.action, file.name));
   }
   if (closing) {
     int handle = file.handle;
@@ -446,8 +450,8 @@ void WriteOutputLine(OutputFile& file, std::string_view bytes) {
 void CloseOutput(OutputFile& file) {
   if (file.handle < 0) return;
   if (!file.placed && !file.fresh.empty() && g_files.folder >= 0) {
-    ClearPending(file.fresh);
     Os().folders.remove_at(g_files.folder, file.fresh.c_str());
+    ClearPending(file.fresh);
   }
   int error = 0;
   int handle = file.handle;

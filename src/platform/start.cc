@@ -81,6 +81,19 @@ void CatchStopSignals() {
   // Ctrl-C and Ctrl-Break, which end the process, leave none behind.
 }
 
+void HoldStopSignals(bool hold) {
+#ifndef _WIN32
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGHUP);
+  sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
+#else
+  (void)hold;
+#endif
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

@@ -15,6 +15,9 @@ void PlatformStart();
 // SIGINT, SIGTERM and SIGHUP take away the fresh files that have not reached
 // their names before they end the process (PlatformStart does this).
 void CatchStopSignals();
+// While held, those signals wait: a fresh file made or given a name is known
+// to the handler before one can come.
+void HoldStopSignals(bool hold);
 
 // The arguments as the host split them, without the program's name.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
