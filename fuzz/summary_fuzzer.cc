@@ -58,6 +58,10 @@ void CheckSummary(const Summary& s, const Period& period) {
     if (d.seconds_total != AddWrap(AddWrap(d.seconds_in, d.seconds_terminal), d.seconds_out)) {
       Fault("a day's time is not the sum of its directions");
     }
+    // Each call is of one kind and fails at most once, on the day it began.
+    if (d.failed_in > d.calls_in || d.failed_out > d.calls_out || d.failed_calls != d.failed_in + d.failed_out) {
+      Fault("a day's failed calls are not among its calls");
+    }
     calls += d.calls_in;
     seconds += d.seconds_total;
     for (const SessionNode* n = d.sessions_list.SessionHead; n != nullptr; n = n->Next) {
@@ -68,13 +72,19 @@ void CheckSummary(const Summary& s, const Period& period) {
   if (static_cast<int64_t>(t.calls_in) != calls || t.seconds_total != seconds)
     Fault("totals are not the sums");
   int64_t link_sessions = 0;
+  uint64_t link_failures = 0;
   for (std::size_t i = 0; i < s.links.size(); ++i) {
-    if (i > 0 && AddressNotAfter(s.links[i].address, s.links[i - 1].address))
-      Fault("links out of address order");
-    if (s.links[i].days == 0 || s.links[i].days > s.days.size()) Fault("a link seen on no day or too many");
-    link_sessions += s.links[i].sessions;
+    const PeriodLink& link = s.links[i];
+    if (i > 0 && AddressNotAfter(link.address, s.links[i - 1].address)) Fault("links out of address order");
+    // A link is of the days of its sessions, or of failed calls to it alone.
+    if ((link.days == 0 && link.failed_calls == 0) || link.days > s.days.size()) {
+      Fault("a link seen on no day or too many");
+    }
+    link_sessions += link.sessions;
+    link_failures += link.failed_calls;
   }
   if (link_sessions != mail) Fault("the links' sessions are not the mail sessions");
+  if (link_failures > t.failed_out) Fault("more failed calls to links than outgoing calls that failed");
 }
 
 }  // namespace

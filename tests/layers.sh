@@ -6,6 +6,7 @@
 #   fields    texts, numbers and dates
 #   trace     the debug log
 #   log       node addresses, the log reader, the day scan, sessions
+#   day       a day's figures from its sessions and calls, for the report and the summary
 #   report    the report file and its three sections
 #   main      the driver and the entry point; nothing includes it
 #   view      the report viewer, a program of its own; nothing includes it
@@ -31,8 +32,9 @@ rank() {
     fields) echo 1 ;;
     trace) echo 2 ;;
     log) echo 3 ;;
-    report) echo 4 ;;
-    main | view | summary) echo 5 ;;
+    day) echo 4 ;;
+    report) echo 5 ;;
+    main | view | summary) echo 6 ;;
     *) echo -1 ;;
   esac
 }

@@ -17,6 +17,7 @@ namespace vornex {
 // A place is at most 11 x 31 + 30 = 371; the year turns when a place is more
 // than this many before or after the one before it.
 constexpr int32_t kYearTurnDistance = 186;
+constexpr int32_t kPlacesInYear = 12 * 31;
 
 struct LineYears {
   bool seen = false;  // a dated line has come
@@ -26,6 +27,12 @@ struct LineYears {
 
 // The place of a line's date, or -1 when the line is not dated.
 int32_t DatedPlace(std::string_view line);
+
+// The latest year in which the day at place is a real day not after today:
+// what the log's last dated line is in (29/02 in a leap year). A place that
+// is no real day in any year (31/04) is this year's when it does not come
+// after today in the year, else last year's.
+uint16_t LatestYearOf(int32_t place, uint16_t today_year, uint16_t today_month, uint16_t today_day);
 
 // The year of a dated line at place, which becomes the last one.
 inline int32_t NextDatedLine(LineYears& years, int32_t place) {

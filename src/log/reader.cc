@@ -164,6 +164,14 @@ bool SetTargetDays(LogReader& reader, const std::string_view* dates, std::size_t
   return true;
 }
 
+void SetPeriodDays(LogReader& reader, const int32_t* places, std::size_t count) {
+  reader.period_places.fill(false);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (places[i] >= 0 && places[i] < kPlacesInYear) reader.period_places[static_cast<std::size_t>(places[i])] = true;
+  }
+  reader.period_set = true;
+}
+
 bool HasMailerStamp(std::string_view line) {
   static constexpr char kStamp[] = "99/99 99:99:99";
   if (line.size() < sizeof kStamp - 1) return false;
@@ -264,7 +272,8 @@ void ReadLogLine(LogReader& r, EventKind& kind) {
     return;
   }
   r.count_due = true;
-  r.OfTargetDay = r.day_set && IsTargetDate(r.day_scan, r.LineDate.data());
+  r.OfTargetDay = r.period_set ? place >= 0 && r.period_places[static_cast<std::size_t>(place)]
+                               : r.day_set && IsTargetDate(r.day_scan, r.LineDate.data());
   r.LineDated = place >= 0;
   r.LineYear = r.LineDated ? NextDatedLine(r.years, place) : r.years.year;
   kind = ClassifyMessage(r.CurrentLine, r.HumanCallerActive);

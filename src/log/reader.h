@@ -8,6 +8,7 @@
 #ifndef VORNEX_LOG_READER_H_
 #define VORNEX_LOG_READER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,8 @@ struct LogReader {
   // dated line); of an undated line, the year of the last dated one.
   bool LineDated = false;
   int32_t LineYear = 0;
-  // The line is of a target day (SetTargetDay): the one place that says so.
+  // The line is of a target day (SetTargetDay, or SetPeriodDays where it is
+  // set): the one place that says so.
   bool OfTargetDay = false;
   LineYears years;  // of the lines consumed so far, the passed over ones too
   // Some line (or piece) so far has the mailer's stamp, dd/mm hh:mm:ss.
@@ -85,6 +87,9 @@ struct LogReader {
   // the lines of other days are passed over.
   bool day_set = false;
   DayScan day_scan;  // its path is the fastest this processor has
+  // The days of a period by their places in the year (SetPeriodDays).
+  bool period_set = false;
+  std::array<bool, kPlacesInYear> period_places{};
 };
 
 // What the session builder reads of a line: the reader's last one as a plain
@@ -114,6 +119,11 @@ void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink 
 // after lines have been read.
 bool SetTargetDays(LogReader& reader, const std::string_view* dates, std::size_t count,
                    ProgressSink progress);
+
+// The days whose lines are of a target day, any number of them, by their
+// places in the year (log/line_year.h); from then on they decide
+// OfTargetDay. What is passed over is still what SetTargetDays set.
+void SetPeriodDays(LogReader& reader, const int32_t* places, std::size_t count);
 
 // Consumes lines until one with a message, classifies it and sets kind;
 // EndOfLog (for good) when the log ends first.

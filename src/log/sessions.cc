@@ -30,14 +30,6 @@ void Append(SessionBuilder& b, SessionList& list, const LineRecord& line, std::s
 
 Text EndTime(const SessionRecord& s) { return TwoDigitPair(s.EndHour, ':', s.EndMinute); }
 
-// A summary counts when its address has a zone, a net and a node; node 0 is a
-// net's host when it is written so.
-bool AddressKept(std::string_view address_text, NodeAddress& address) {
-  std::string_view node_text;
-  ParseAddress(address_text, address.Zone, address.Net, address.Node, address.Point, node_text);
-  return address.Zone != 0 && address.Net != 0 && (address.Node != 0 || IsWrittenZero(node_text));
-}
-
 // A line of the day of a later year than the day's line before it: what the
 // earlier year gathered is dropped, and the builder starts as at the start.
 void TurnYear(SessionBuilder& b, SessionList& list, const LineRecord& line) {
@@ -55,6 +47,12 @@ void TurnYear(SessionBuilder& b, SessionList& list, const LineRecord& line) {
 }
 
 }  // namespace
+
+bool AddressKept(std::string_view address_text, NodeAddress& address) {
+  std::string_view node_text;
+  ParseAddress(address_text, address.Zone, address.Net, address.Node, address.Point, node_text);
+  return address.Zone != 0 && address.Net != 0 && (address.Node != 0 || IsWrittenZero(node_text));
+}
 
 SummaryFields TakeSummaryApart(std::string_view message) {
   SummaryFields f;

@@ -61,6 +61,11 @@ struct SessionBuilder {
 // starts afresh.
 void BuildSession(SessionBuilder& builder, SessionList& list, const LineRecord& line, EventKind kind);
 
+// The node an address text names, when it names one: a zone, a net and a
+// node (node 0 is a net's host when it is written so). What a summary's
+// address must be to make a session, and an outgoing call's to name a link.
+bool AddressKept(std::string_view address_text, NodeAddress& address);
+
 // The parts of a summary message ("■ 2:5020/1042, bytes 735/250, time 0:00:19").
 struct SummaryFields {
   Text AddressText;

@@ -179,6 +179,23 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
     return;
   }
 
+  // Which file a handle is matters only to the copy of an old debug log,
+  // which must be of the file looked at (access denied when that cannot be
+  // told); elsewhere the run goes on as without the fault.
+  if (fault.operation == OsOperation::kIdentity) {
+    const bool of_the_copy = at > 0 && trace[at - 1].operation == OsOperation::kOpen && trace[at - 1].path == kDebugLog;
+    if (!of_the_copy) {
+      EXPECT_EQ(got.status, reference.status);
+      EXPECT_EQ(got.console, reference.console);
+      EXPECT_EQ(got.files, reference.files);
+      return;
+    }
+    ASSERT_TRUE(got.fatal);
+    EXPECT_EQ(got.status, kDosAccessDenied);
+    EXPECT_NE(got.console.find("Runtime error 5 at opening for appending VORNEX.DBG."), std::string::npos);
+    EXPECT_EQ(got.files.at(kDebugLog), kOldDebugLog);
+    return;
+  }
   ASSERT_TRUE(got.fatal) << "the run went on after " << Place(run, failed);
   EXPECT_EQ(got.status, fault.error);
   // The console: what the run without a fault shows, up to the failure, then
@@ -283,7 +300,10 @@ TEST(FaultSimulationTest, EveryOperationFailsInTurn) {
                        std::to_string(k) + " fails with " + std::to_string(error));
           CheckOutcome(run, reference, fault, Simulate(run, fault));
           ++simulated;
-          if (::testing::Test::HasFatalFailure() || operation == OsOperation::kAllocate) break;
+          // The heap's stop and an identity that cannot be told have no number of their own.
+          if (::testing::Test::HasFatalFailure() || operation == OsOperation::kAllocate ||
+              operation == OsOperation::kIdentity)
+            break;
         }
         if (::testing::Test::HasFailure()) return;
       }

@@ -140,5 +140,64 @@ TEST(OutputsInARunTest, TheReportTakesTheOldBitsOnlyWhenPlaced) {
   EXPECT_EQ(MemoryPermissions("T-MAIL.VRX"), 0640u);
 }
 
+// What stands at an output's name must be nothing or a plain file of one
+// name that is neither the log nor the other output: anything else stops the
+// run with 5 before a thing is replaced, and stays as it was.
+TEST(OutputsInARunTest, WhatIsNoPlainFileOfOneNameIsRefused) {
+  const struct {
+    const char* output;
+    const char* key;
+    const char* action;
+  } outputs[] = {{"T-MAIL.VRX", "-S", "creating"},
+                 {"VORNEX.DBG", "-D", "creating"},
+                 {"VORNEX.DBG", "-D+", "opening for appending"}};
+  const struct {
+    const char* name;
+    void (*plant)(const std::string& at);
+    bool (*still_there)(const std::string& at);
+  } plants[] = {
+      {"a link elsewhere", [](const std::string& at) { MemoryPutLink(at, "ELSEWHERE/VICTIM"); },
+       [](const std::string& at) { return MemoryIsLink(at); }},
+      {"a dangling link", [](const std::string& at) { MemoryPutLink(at, "ELSEWHERE/MADE"); },
+       [](const std::string& at) { return MemoryIsLink(at); }},
+      {"a link to the log", [](const std::string& at) { MemoryPutLink(at, "T-MAIL.LOG"); },
+       [](const std::string& at) { return MemoryIsLink(at); }},
+      {"a FIFO", [](const std::string& at) { MemoryPutFifo(at); },
+       [](const std::string& at) { return MemoryIsFifo(at); }},
+      {"a second name of a file elsewhere", [](const std::string& at) { MemoryPutHardLink(at, "ELSEWHERE/VICTIM"); },
+       [](const std::string& at) {
+         std::string bytes;
+         return MemoryFile(at, &bytes) && bytes == "not to be written";
+       }},
+      {"a folder", [](const std::string& at) { MemoryMakeFolder(at); },
+       [](const std::string& at) { return MemoryFile(at, nullptr) == false; }},
+  };
+  for (const auto& o : outputs) {
+    for (const auto& p : plants) {
+      SCOPED_TRACE(std::string(o.output) + " " + o.key + ", " + p.name);
+      MemoryReset();
+      MemoryPutFile("T-MAIL.LOG", DayLog());
+      MemoryPutFile("ELSEWHERE/VICTIM", "not to be written");
+      p.plant(o.output);
+      const bool folder = std::string(p.name) == "a folder";
+      const uint16_t status = RunInMemory({"-T14/03", o.key, "T-MAIL.LOG"}, OsFault{});
+      // A folder at the debug log's name with -D+ holds nothing to add to: it
+      // is created, and refused as a folder.
+      const std::string action = folder && std::string(o.key) == "-D+" ? "creating" : o.action;
+      EXPECT_EQ(status, kDosAccessDenied);
+      EXPECT_NE(MemoryConsole().find("Runtime error 5 at " + action + " " + o.output + "."), std::string::npos)
+          << MemoryConsole();
+      EXPECT_TRUE(p.still_there(o.output));
+      std::string bytes;
+      ASSERT_TRUE(MemoryFile("ELSEWHERE/VICTIM", &bytes));
+      EXPECT_EQ(bytes, "not to be written");
+      EXPECT_FALSE(MemoryFile("ELSEWHERE/MADE", &bytes));
+      ASSERT_TRUE(MemoryFile("T-MAIL.LOG", &bytes));
+      EXPECT_EQ(bytes, DayLog());
+      EXPECT_TRUE(FreshFilesLeft().empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vornex

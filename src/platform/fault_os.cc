@@ -89,6 +89,16 @@ bool Close(int handle, int* error) {
   return ok;
 }
 
+bool HandleIdentity(int handle, OsFileId* id) {
+  if (Fails(OsOperation::kIdentity, PathOf(handle), nullptr, 0, nullptr)) return false;
+  return g_fault.below->files.handle_identity(handle, id);
+}
+
+bool IdentityAt(int folder, const std::string& name, OsFileId* id) {
+  if (Fails(OsOperation::kIdentity, name, nullptr, 0, nullptr)) return false;
+  return g_fault.below->folders.identity_at(folder, name, id);
+}
+
 bool LookAt(int folder, const std::string& name, OsLook* look, int* error) {
   if (Fails(OsOperation::kLook, name, nullptr, 0, error)) return false;
   bool ok = g_fault.below->folders.look_at(folder, name, look, error);
@@ -153,7 +163,7 @@ uint16_t ErrorOfWrite(int error) {
 
 // Over a copy of the backend below: the calls that can fail, and the
 // folder's opening, which the trace names its syncs by. The rest (the
-// identities, the folder's lock, the permission bits, the names, the console's
+// folder's lock, the names, the console's
 // handle, the clock) only follow what has been done and go straight through.
 OsBackend Over(const OsBackend& below) {
   OsBackend b = below;
@@ -161,6 +171,8 @@ OsBackend Over(const OsBackend& below) {
   b.files.write_all = WriteAll;
   b.files.sync = Sync;
   b.files.close = Close;
+  b.files.handle_identity = HandleIdentity;
+  b.folders.identity_at = IdentityAt;
   b.folders.open_folder = OpenFolder;
   b.folders.look_at = LookAt;
   b.folders.create_fresh = CreateFresh;

@@ -17,7 +17,8 @@ namespace vornex {
 // what stands at an output's name, kCreate makes a fresh file, kKeep gives a
 // complete one its permission bits, kRename puts it at its name, kSync puts a
 // file or the folder on the device. kRemove (of a fresh file, by a fatal
-// stop or a file given up) is only traced, never failed.
+// stop or a file given up) is only traced, never failed. kIdentity tells
+// which file a handle or a name is.
 enum class OsOperation : uint8_t {
   kOpen,
   kLook,
@@ -30,9 +31,10 @@ enum class OsOperation : uint8_t {
   kClose,
   kConsoleWrite,
   kAllocate,
+  kIdentity,
   kRemove,
 };
-inline constexpr int kOsOperations = 12;
+inline constexpr int kOsOperations = 13;
 
 struct OsFault {
   OsOperation operation = OsOperation::kOpen;

@@ -32,6 +32,8 @@ struct MemoryFolderState {
   std::map<std::string, uint64_t> identity;
   std::map<std::string, uint32_t> permissions;  // of a file that has been given some
   std::set<std::string> folders;
+  std::map<std::string, std::string> links;  // a symbolic link's path: what it points to, from its folder
+  std::set<std::string> fifos;
   uint64_t next_identity = 1;
   std::vector<MemoryHandle> handles = std::vector<MemoryHandle>(kHandles);
   std::string console;
@@ -72,6 +74,25 @@ bool IsFolder(const std::string& canonical) {
   return canonical.empty() || g_memory.folders.count(canonical) != 0;
 }
 bool IsFile(const std::string& canonical) { return g_memory.files.count(canonical) != 0; }
+bool IsLink(const std::string& canonical) { return g_memory.links.count(canonical) != 0; }
+bool IsFifo(const std::string& canonical) { return g_memory.fifos.count(canonical) != 0; }
+
+// What a link points to, links followed (a few deep), as a canonical path.
+std::string Followed(std::string path) {
+  for (int depth = 0; depth < 8 && IsLink(path); ++depth) {
+    path = Canonical(Parent(path) + "/" + g_memory.links.at(path));
+  }
+  return path;
+}
+
+// The names a file has: those of its identity.
+uint32_t NamesOf(const std::string& canonical) {
+  auto found = g_memory.identity.find(canonical);
+  if (found == g_memory.identity.end()) return 0;
+  uint32_t names = 0;
+  for (const auto& [path, id] : g_memory.identity) names += id == found->second && IsFile(path) ? 1u : 0u;
+  return names;
+}
 
 MemoryHandle* Handle(int handle) {
   if (handle < kFirstHandle || handle >= kFirstHandle + static_cast<int>(kHandles)) return nullptr;
@@ -99,6 +120,8 @@ int NewHandle(const std::string& path, bool directory, bool writing, int* error)
 
 // A file for reading, by its path or by its name in a folder.
 int OpenForReading(const std::string& path, int* error) {
+  // A FIFO without a writer reads as empty at once.
+  if (IsFifo(path)) return NewHandle(path, false, false, error);
   bool folder = IsFolder(path);
   if (!folder && !IsFile(path)) {
     *error = IsFolder(Parent(path)) ? kDosFileNotFound : kDosPathNotFound;
@@ -199,11 +222,15 @@ bool LookAt(int folder, const std::string& name, OsLook* look, int* error) {
   std::string path;
   if (!InFolder(folder, name, &path, error)) return false;
   *look = OsLook{};
-  if (IsFolder(path)) {
+  if (IsLink(path)) {
+    look->kind = OsKind::kLink;
+  } else if (IsFifo(path)) {
+    look->kind = OsKind::kOther;
+  } else if (IsFolder(path)) {
     look->kind = OsKind::kDirectory;
   } else if (IsFile(path)) {
     look->kind = OsKind::kFile;
-    look->links = 1;
+    look->links = NamesOf(path);
     auto mode = g_memory.permissions.find(path);
     look->permissions = mode == g_memory.permissions.end() ? 0644 : mode->second;
     FileIdentity(path, &look->id);
@@ -214,7 +241,7 @@ bool LookAt(int folder, const std::string& name, OsLook* look, int* error) {
 bool IdentityAt(int folder, const std::string& name, OsFileId* id) {
   std::string path;
   int error = 0;
-  return InFolder(folder, name, &path, &error) && FileIdentity(path, id);
+  return InFolder(folder, name, &path, &error) && FileIdentity(Followed(path), id);
 }
 
 // A fresh file always has a name here, new in the folder: the next number
@@ -227,7 +254,7 @@ int CreateFresh(int folder, const std::string& /*for_name*/, std::string* name, 
     std::string digits = std::to_string(g_memory.next_identity);
     *name = ".vornex-" + std::string(16 - digits.size(), '0') + digits;
     fresh = Canonical(path + "/" + *name);
-    if (!IsFile(fresh) && !IsFolder(fresh)) break;
+    if (!IsFile(fresh) && !IsFolder(fresh) && !IsLink(fresh) && !IsFifo(fresh)) break;
     ++g_memory.next_identity;
   }
   int handle = NewHandle(fresh, false, true, error);
@@ -253,10 +280,14 @@ bool KeepFresh(int handle, uint32_t permissions, int* error) {
   return true;
 }
 
-int OpenAt(int folder, const std::string& name, bool /*follow_link*/, int* error) {
+int OpenAt(int folder, const std::string& name, bool follow_link, int* error) {
   std::string path;
   if (!InFolder(folder, name, &path, error)) return -1;
-  return OpenForReading(path, error);
+  if (IsLink(path) && !follow_link) {
+    *error = kDosAccessDenied;
+    return -1;
+  }
+  return OpenForReading(Followed(path), error);
 }
 
 bool RenameAt(int folder, const std::string& from, const std::string& to, int* error) {
@@ -272,6 +303,9 @@ bool RenameAt(int folder, const std::string& from, const std::string& to, int* e
   g_memory.files.erase(old_path);
   g_memory.identity.erase(old_path);
   g_memory.permissions.erase(old_path);
+  // The name is taken from whatever stood there, never followed.
+  g_memory.links.erase(new_path);
+  g_memory.fifos.erase(new_path);
   for (MemoryHandle& h : g_memory.handles) {
     if (h.open && h.path == old_path) h.path = new_path;
   }
@@ -291,7 +325,7 @@ bool RemoveAt(int folder, const char* name) {
 int StandardOutput() { return kConsole; }
 
 OsEntry Lookup(const std::string& host_path) {
-  std::string path = Canonical(host_path);
+  std::string path = Followed(Canonical(host_path));
   if (IsFolder(path)) return OsEntry::kDirectory;
   return IsFile(path) ? OsEntry::kFile : OsEntry::kMissing;
 }
@@ -307,6 +341,8 @@ std::vector<std::string> ListDirectory(const std::string& host_path) {
   };
   for (const auto& [name, bytes] : g_memory.files) add(name);
   for (const std::string& name : g_memory.folders) add(name);
+  for (const auto& [name, target] : g_memory.links) add(name);
+  for (const std::string& name : g_memory.fifos) add(name);
   return names;
 }
 
@@ -398,6 +434,28 @@ void MemoryRemove(std::string_view path) {
   g_memory.permissions.erase(canonical);
   g_memory.folders.erase(canonical);
 }
+
+void MemoryPutLink(std::string_view path, std::string_view target) {
+  std::string canonical = Canonical(path);
+  MemoryMakeFolder(Parent(canonical));
+  g_memory.links[canonical] = std::string(target);
+}
+
+void MemoryPutFifo(std::string_view path) {
+  std::string canonical = Canonical(path);
+  MemoryMakeFolder(Parent(canonical));
+  g_memory.fifos.insert(canonical);
+}
+
+void MemoryPutHardLink(std::string_view path, std::string_view existing) {
+  std::string canonical = Canonical(path), other = Canonical(existing);
+  MemoryMakeFolder(Parent(canonical));
+  g_memory.files[canonical] = g_memory.files[other];
+  g_memory.identity[canonical] = g_memory.identity[other];
+}
+
+bool MemoryIsLink(std::string_view path) { return IsLink(Canonical(path)); }
+bool MemoryIsFifo(std::string_view path) { return IsFifo(Canonical(path)); }
 
 const std::map<std::string, std::string>& MemoryFiles() { return g_memory.files; }
 

@@ -22,6 +22,14 @@ void MemorySetDate(uint16_t year, uint16_t month, uint16_t day);
 // A file (its folders are made as needed) or a folder.
 void MemoryPutFile(std::string_view path, std::string_view bytes);
 void MemoryMakeFolder(std::string_view path);
+// What else can stand at a name: a symbolic link to target (from its
+// folder), a FIFO (which reads as empty, as one without a writer does), a
+// second name of an existing file.
+void MemoryPutLink(std::string_view path, std::string_view target);
+void MemoryPutFifo(std::string_view path);
+void MemoryPutHardLink(std::string_view path, std::string_view existing);
+bool MemoryIsLink(std::string_view path);
+bool MemoryIsFifo(std::string_view path);
 void MemoryRemove(std::string_view path);
 // Every file by its path, and one file's bytes (false when there is none).
 const std::map<std::string, std::string>& MemoryFiles();

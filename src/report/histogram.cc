@@ -54,13 +54,6 @@ int Height(uint16_t minutes) { return (16 * minutes + 15) / 30; }
 
 }  // namespace
 
-int32_t DayPercent(int32_t seconds) {
-  // Rounded to nearest, halves away from zero, without overflow.
-  int64_t s = seconds;
-  int64_t q = (s >= 0 ? s * 2 + 864 : s * 2 - 864) / int64_t{2 * 864};
-  return static_cast<int32_t>(q);
-}
-
 uint16_t ReportedYear(const Text& target_date, uint16_t year, uint16_t month, uint16_t day) {
   std::string_view t = target_date.view();
   auto digit = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9'; };
@@ -70,34 +63,6 @@ uint16_t ReportedYear(const Text& target_date, uint16_t year, uint16_t month, ui
   if (target_day < 1 || target_day > 31 || target_month < 1 || target_month > 12) return year;
   bool later_in_year = target_month > month || (target_month == month && target_day > day);
   return later_in_year ? static_cast<uint16_t>(year - 1) : year;
-}
-
-UsageCount CountUsage(const SessionList& list) {
-  UsageCount count;
-  for (const SessionNode* n = list.SessionHead; n != nullptr; n = n->Next) {
-    const SessionRecord& r = n->Record;
-    int direction = r.Direction <= Outgoing ? int{r.Direction} : int{Incoming};
-    count.seconds[direction] = AddWrap(count.seconds[direction], r.Duration);
-    count.all = AddWrap(count.all, r.Duration);
-    int s = r.StartHour * 60 + r.StartMinute;
-    int e = r.EndHour * 60 + r.EndMinute;
-    // A session that ends before it starts (lines out of time order) adds
-    // nothing to the bars; its duration still counts in the panel.
-    if (e < s) continue;
-    uint16_t* slots = count.minutes[direction];
-    for (int i = 0; i < kSlots; ++i) {
-      int lo = 30 * i;
-      int hi = lo + 30;
-      if (s < lo || s > hi) continue;
-      if (e > hi) {
-        slots[i] = static_cast<uint16_t>(slots[i] + (hi - s));
-        s = hi;
-      } else {
-        slots[i] = static_cast<uint16_t>(slots[i] + (e - s));
-      }
-    }
-  }
-  return count;
 }
 
 int CellHeight(uint32_t minutes, uint32_t days) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fields/fields.h"
+#include "day/usage.h"
 #include "log/sessions.h"
 #include "report/report_file.h"
 
@@ -27,17 +28,6 @@ BusyFigures MakeUsageHistogram(Report& report, const SessionList& list, const Te
 // after the run's day in the year, so that the day lies in the year before.
 uint16_t ReportedYear(const Text& target_date, uint16_t year, uint16_t month, uint16_t day);
 
-// What the sessions put into the chart and the panel: the minutes of each
-// half hour (slot i holds minutes 30i to 30i + 30 of the day) and the seconds
-// on line, by direction (Direction's values as indices).
-constexpr int kHalfHours = 48;
-struct UsageCount {
-  uint16_t minutes[3][kHalfHours] = {};
-  int32_t seconds[3] = {0, 0, 0};
-  int32_t all = 0;  // of every session
-};
-UsageCount CountUsage(const SessionList& list);
-
 // Cells of a bar, of 16, for minutes of a half hour over a number of days
 // (1 for one day): rounded to the nearest, as the quotient is never a half.
 int CellHeight(uint32_t minutes, uint32_t days);
@@ -50,8 +40,6 @@ using UsageLines = std::array<Text, 18>;
 UsageLines DrawUsageHistogram(const uint8_t heights[3][kHalfHours], const Text& label,
                               const int32_t shown[4]);
 
-// Share of the 86,400 seconds of a day in whole percent, halves away from zero.
-int32_t DayPercent(int32_t seconds);
 
 }  // namespace vornex
 

@@ -1,11 +1,17 @@
 // The summary written out: the text posting (code page 437, CR LF, in the
-// house style of the day report), one CSV table, the JSON document and the
-// web page.
+// house style of the day report; text.cc), one CSV table (csv.cc), the JSON
+// document (json.cc) and the web page (page.cc); and what they share: the
+// day's fields, the one rounding of averages and shares, and the figures of a
+// session and a link as text (formats.cc).
 #ifndef VORNEX_SUMMARY_FORMATS_H_
 #define VORNEX_SUMMARY_FORMATS_H_
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "summary/summary.h"
 
@@ -18,12 +24,84 @@ std::string SummaryCsv(const Summary& summary, CsvTable table);
 std::string SummaryJson(const Summary& summary);
 std::string SummaryHtml(const Summary& summary);
 
+// ---- a day's fields -------------------------------------------------------
+
+// What a day's figure is, which decides how the posting shows it and what its
+// daily average is.
+enum class FigureKind : uint8_t {
+  kCount,
+  kSeconds,
+  kPercent,  // the busy share: over the period, of the period's seconds on line
+  kBytes,
+};
+
+// Where a field shows besides the JSON's days (all of them) and totals (all
+// but the date, which is not a field).
+inline constexpr uint8_t kInCsv = 1;      // the CSV's days table
+inline constexpr uint8_t kInAverage = 2;  // the JSON's daily average
+
+// One figure of a day, as every format names and reads it. In the posting's
+// days table it is the text_column'th column after the date (0: not shown),
+// text_width places right-aligned after text_lead blanks; its row "Per day"
+// shows the daily average, and for the busy share that of the period.
+struct DayField {
+  const char* name;  // the CSV's heading and the JSON's key
+  FigureKind kind;
+  int64_t (*of_day)(const DayFigures&);
+  int64_t (*of_totals)(const PeriodTotals&);  // for kPercent: the seconds it is the share of
+  uint8_t shown;                              // kInCsv, kInAverage
+  uint8_t text_column, text_lead, text_width;
+};
+
+inline constexpr std::size_t kDayFieldCount = 15;
+// In the order of the CSV's columns and the JSON's keys.
+extern const std::array<DayField, kDayFieldCount> kDayFields;
+
+// ---- rounding ---------------------------------------------------------------
+
+// value / divisor to the nearest whole, halves away from zero (2.5 is 3,
+// -2.5 is -3, -0.75 is -1): the one rounding of every average and share that
+// the formats show. 0 for a divisor of 0 or below.
+int64_t RoundedQuotient(int64_t value, int64_t divisor);
+// The same to decimals places, as text: "-0.75", "4.00"; a value that rounds
+// to zero is "0.00", without a minus. The divisor below 10^17.
+std::string RoundedDecimal(int64_t value, int64_t divisor, int decimals);
+
+// A share as value / divisor, for the rounding.
+struct Share {
+  int64_t value = 0;
+  int64_t divisor = 0;
+};
+// seconds on line as the line's busy share of the period's days, in percent:
+// of 100 x days x 86,400 seconds.
+Share BusyShare(const Summary& summary, int64_t seconds);
+
+// ---- figures as text --------------------------------------------------------
+
+std::string Number(int64_t value);
+
+// A stamp's hour and minute as the day report's sessions list writes them:
+// each the byte its two places read as (0 to 255, "-1" reads as 255), in two
+// digits or three.
+std::string Clock(uint8_t hour, uint8_t minute);
+
 // Seconds as h:mm:ss, the hours as many digits as they take, a minus in
 // front of a negative time: a period's times outgrow the day report's field.
 std::string PlainDuration(int64_t seconds);
 
-// Code page 437 bytes as UTF-8.
+// Code page 437 bytes as UTF-8, each byte the glyph the code page shows for
+// it, as the viewer shows the report: every text of the log, and its name, in
+// the formats that are UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
+
+// zone:net/node[.point] in code page 437; empty for an undefined node.
+std::string AddressOf(const NodeAddress& address);
+// The address of a session as the tables give it: none for a terminal call
+// or an undefined node.
+std::string SessionAddress(const SessionRecord& record);
+// Bytes per second of a session as the sessions list shows it; -1 where the
+// list leaves it blank (a terminal call, or no rate above 0).
+int64_t SessionCps(const SessionRecord& record);
 
 // The links by time on line, most first (ties by address), at most count.
 std::vector<const PeriodLink*> TopLinks(const Summary& summary, std::size_t count);

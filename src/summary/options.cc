@@ -1,153 +1,233 @@
+// Implementation details: each option is declared once, in kOptions, with
+// its help text and what its value does; the usage text is made from the
+// table. The forms are GNU's: "--name value", "--name=value", "-o value",
+// "-ovalue", and "--" before a log whose name begins with "-". (getopt_long
+// would add abbreviations of long names and its own messages, and keeps its
+// state in globals that a second reading must reset, differently on glibc and
+// mingw; the forms above are all the program takes.)
 #include "summary/options.h"
+
+#include <cstddef>
 
 namespace vornex {
 
-const char kSummaryUsage[] =
-    "Usage: vornex-summary [OPTIONS] [LOG]\n"
-    "Sums up the mailer's log (LOG, else T-MAIL.LOG in the current folder) over a period.\n"
-    "\n"
-    "Period (dates dd/mm, each the latest such day not after today):\n"
-    "  --days N          the N days up to yesterday (default 7)\n"
-    "  --month MM        that calendar month, the latest one that has begun\n"
-    "  --from DD/MM      from that day; --to DD/MM ends it (default yesterday)\n"
-    "  --today           take in today too\n"
-    "Output:\n"
-    "  --format F        text (default: code page 437, CR LF), csv, json or html\n"
-    "  --table T         the CSV table: days (default), links or sessions\n"
-    "  -o, --output FILE write FILE (a fresh file renamed into place) instead of standard output\n"
-    "  --help, --version\n";
+namespace {
 
-namespace {}  // namespace
+struct Reading {
+  SummaryOptions& options;
+  int period_options = 0;
+  bool to_given = false;
+};
+
+using Apply = bool (*)(Reading& r, const std::string& value, std::string& error);
+
+struct OptionSpec {
+  const char* name;   // "--days"
+  char short_name;    // 'o', or 0
+  const char* value;  // what its value is called in the help; nullptr for none
+  const char* help;
+  Apply apply;
+  const char* group = nullptr;  // a heading the option begins
+};
+
+bool Number(const std::string& value, const char* name, int32_t& number, std::string& error) {
+  if (ReadDigits(value, 6, number)) return true;
+  error = std::string("bad number '") + value + "' for " + name;
+  return false;
+}
+
+bool Days(Reading& r, const std::string& value, std::string& error) {
+  ++r.period_options;
+  r.options.period.kind = PeriodKind::kDays;
+  return Number(value, "--days", r.options.period.days, error);
+}
+
+bool Month(Reading& r, const std::string& value, std::string& error) {
+  ++r.period_options;
+  r.options.period.kind = PeriodKind::kMonth;
+  return Number(value, "--month", r.options.period.month, error);
+}
+
+bool From(Reading& r, const std::string& value, std::string& /*error*/) {
+  ++r.period_options;
+  r.options.period.kind = PeriodKind::kRange;
+  r.options.period.from = value;
+  return true;
+}
+
+bool To(Reading& r, const std::string& value, std::string& error) {
+  r.to_given = true;
+  r.options.period.to = value;
+  if (!value.empty()) return true;
+  error = "bad date '' for --to (dd/mm)";
+  return false;
+}
+
+bool Today(Reading& r, const std::string& /*value*/, std::string& /*error*/) {
+  r.options.period.today = true;
+  return true;
+}
+
+bool Format(Reading& r, const std::string& value, std::string& error) {
+  static const struct {
+    const char* name;
+    SummaryFormat format;
+  } kFormats[] = {{"text", SummaryFormat::kText},
+                  {"csv", SummaryFormat::kCsv},
+                  {"json", SummaryFormat::kJson},
+                  {"html", SummaryFormat::kHtml}};
+  for (const auto& f : kFormats) {
+    if (value != f.name) continue;
+    r.options.format = f.format;
+    return true;
+  }
+  error = "unknown format '" + value + "' (text, csv, json or html)";
+  return false;
+}
+
+bool Table(Reading& r, const std::string& value, std::string& error) {
+  static const struct {
+    const char* name;
+    CsvTable table;
+  } kTables[] = {{"days", CsvTable::kDays}, {"links", CsvTable::kLinks}, {"sessions", CsvTable::kSessions}};
+  r.options.table_given = true;
+  for (const auto& t : kTables) {
+    if (value != t.name) continue;
+    r.options.table = t.table;
+    return true;
+  }
+  error = "unknown table '" + value + "' (days, links or sessions)";
+  return false;
+}
+
+bool Output(Reading& r, const std::string& value, std::string& error) {
+  r.options.output = value;
+  if (!value.empty()) return true;
+  error = "an empty output name";
+  return false;
+}
+
+bool Help(Reading& r, const std::string& /*value*/, std::string& /*error*/) {
+  r.options.help = true;
+  return true;
+}
+
+bool Version(Reading& r, const std::string& /*value*/, std::string& /*error*/) {
+  r.options.version = true;
+  return true;
+}
+
+const OptionSpec kOptions[] = {
+    {"--days", 0, "N", "the N days up to yesterday (default 7)", Days,
+     "Period (dates dd/mm, each the latest such day not after today):"},
+    {"--month", 0, "MM", "that calendar month, the latest one that has begun", Month},
+    {"--from", 0, "DD/MM", "from that day; --to DD/MM ends it (default yesterday)", From},
+    {"--to", 0, "DD/MM", nullptr, To},
+    {"--today", 0, nullptr, "take in today too", Today},
+    {"--format", 0, "F", "text (default: code page 437, CR LF), csv, json or html", Format, "Output:"},
+    {"--table", 0, "T", "the CSV table: days (default), links or sessions", Table},
+    {"--output", 'o', "FILE", "write FILE (a fresh file renamed into place) instead of standard output", Output},
+    {"--help", 'h', nullptr, nullptr, Help},
+    {"--version", 0, nullptr, nullptr, Version},
+};
+
+const OptionSpec* Find(const std::string& name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.name || (spec.short_name != 0 && name.size() == 2 && name[1] == spec.short_name)) return &spec;
+  }
+  return nullptr;
+}
+
+std::string MakeUsage() {
+  std::string usage =
+      "Usage: vornex-summary [OPTIONS] [LOG]\n"
+      "Sums up the mailer's log (LOG, else T-MAIL.LOG in the current folder) over a period.\n"
+      "\n";
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.help == nullptr) continue;
+    if (spec.group != nullptr) usage += std::string(spec.group) + "\n";
+    std::string form = spec.short_name != 0 ? std::string("-") + spec.short_name + ", " + spec.name : spec.name;
+    if (spec.value != nullptr) form += std::string(" ") + spec.value;
+    usage += "  " + form + std::string(form.size() < 18 ? 18 - form.size() : 1, ' ') + spec.help + "\n";
+  }
+  return usage + "  --help, --version\n";
+}
+
+// One argument that begins with "-": the option, and its value from the
+// argument itself or the next one.
+bool ReadOption(Reading& r, const std::vector<std::string>& arguments, std::size_t& i, std::string& error) {
+  const std::string& arg = arguments[i];
+  std::string name = arg, value;
+  bool has_value = false;
+  const std::size_t equals = arg.find('=');
+  if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+    name = arg.substr(0, equals);
+    value = arg.substr(equals + 1);
+    has_value = true;
+  } else if (arg.compare(0, 2, "--") != 0 && arg.size() > 2) {
+    name = arg.substr(0, 2);
+    value = arg.substr(2);
+    has_value = true;
+  }
+  const OptionSpec* spec = Find(name);
+  if (spec == nullptr || (has_value && spec->value == nullptr)) {
+    error = "unknown option '" + arg + "' (--help lists them)";
+    return false;
+  }
+  if (spec->value != nullptr && !has_value) {
+    if (i + 1 >= arguments.size()) {
+      error = std::string("the option ") + spec->name + " needs a value";
+      return false;
+    }
+    value = arguments[++i];
+  }
+  return spec->apply(r, value, error);
+}
+
+bool ReadLogName(SummaryOptions& options, const std::string& arg, std::string& error) {
+  if (!options.log.empty()) {
+    error = "only one log: '" + options.log + "' and '" + arg + "'";
+    return false;
+  }
+  options.log = arg;
+  if (!arg.empty()) return true;
+  error = "an empty log name";
+  return false;
+}
+
+// What the options ask for together.
+bool CheckTogether(const Reading& r, std::string& error) {
+  if (r.period_options > 1) {
+    error = "one period at a time: --days, --month or --from";
+  } else if (r.to_given && r.options.period.kind != PeriodKind::kRange) {
+    error = "--to ends a period that --from begins";
+  } else if (r.options.table_given && r.options.format != SummaryFormat::kCsv) {
+    error = "--table chooses the table of --format csv";
+  }
+  return error.empty();
+}
+
+}  // namespace
+
+const std::string kSummaryUsage = MakeUsage();
 
 bool ReadSummaryOptions(const std::vector<std::string>& arguments, SummaryOptions& options,
                         std::string& error) {
-  int period_options = 0;
-  bool to_given = false;
+  Reading r{options};
   bool options_end = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string arg = arguments[i];
+    const std::string& arg = arguments[i];
     if (options_end || arg.empty() || arg[0] != '-' || arg == "-") {
-      if (!options.log.empty()) {
-        error = "only one log: '" + options.log + "' and '" + arg + "'";
-        return false;
-      }
-      options.log = arg;
-      if (options.log.empty()) {
-        error = "an empty log name";
-        return false;
-      }
-      continue;
-    }
-    if (arg == "--") {
+      if (!ReadLogName(options, arg, error)) return false;
+    } else if (arg == "--") {
       options_end = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      return true;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      return true;
-    }
-    if (arg == "--today") {
-      options.period.today = true;
-      continue;
-    }
-    // The options with a value: "--name value", "--name=value", "-o value", "-ovalue".
-    std::string name = arg, value;
-    bool has_value = false;
-    std::size_t equals = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      has_value = true;
-    } else if (arg.compare(0, 2, "-o") == 0 && arg.size() > 2) {
-      name = "-o";
-      value = arg.substr(2);
-      has_value = true;
-    }
-    static const char* const kWithValue[] = {"--days",   "--month", "--from",   "--to",
-                                             "--format", "--table", "--output", "-o"};
-    bool known = false;
-    for (const char* k : kWithValue) known = known || name == k;
-    if (!known) {
-      error = "unknown option '" + arg + "' (--help lists them)";
+    } else if (!ReadOption(r, arguments, i, error)) {
       return false;
-    }
-    if (!has_value) {
-      if (i + 1 >= arguments.size()) {
-        error = "the option " + name + " needs a value";
-        return false;
-      }
-      value = arguments[++i];
-    }
-    if (name == "--days" || name == "--month") {
-      int32_t number = 0;
-      if (!ReadDigits(value, 6, number)) {
-        error = "bad number '" + value + "' for " + name;
-        return false;
-      }
-      ++period_options;
-      options.period.kind = name == "--days" ? PeriodKind::kDays : PeriodKind::kMonth;
-      (name == "--days" ? options.period.days : options.period.month) = number;
-    } else if (name == "--from") {
-      ++period_options;
-      options.period.kind = PeriodKind::kRange;
-      options.period.from = value;
-    } else if (name == "--to") {
-      to_given = true;
-      options.period.to = value;
-      if (value.empty()) {
-        error = "bad date '' for --to (dd/mm)";
-        return false;
-      }
-    } else if (name == "--format") {
-      if (value == "text") {
-        options.format = SummaryFormat::kText;
-      } else if (value == "csv") {
-        options.format = SummaryFormat::kCsv;
-      } else if (value == "json") {
-        options.format = SummaryFormat::kJson;
-      } else if (value == "html") {
-        options.format = SummaryFormat::kHtml;
-      } else {
-        error = "unknown format '" + value + "' (text, csv, json or html)";
-        return false;
-      }
-    } else if (name == "--table") {
-      options.table_given = true;
-      if (value == "days") {
-        options.table = CsvTable::kDays;
-      } else if (value == "links") {
-        options.table = CsvTable::kLinks;
-      } else if (value == "sessions") {
-        options.table = CsvTable::kSessions;
-      } else {
-        error = "unknown table '" + value + "' (days, links or sessions)";
-        return false;
-      }
-    } else {
-      if (value.empty()) {
-        error = "an empty output name";
-        return false;
-      }
-      options.output = value;
+    } else if (options.help || options.version) {
+      return true;
     }
   }
-  if (period_options > 1) {
-    error = "one period at a time: --days, --month or --from";
-    return false;
-  }
-  if (to_given && options.period.kind != PeriodKind::kRange) {
-    error = "--to ends a period that --from begins";
-    return false;
-  }
-  if (options.table_given && options.format != SummaryFormat::kCsv) {
-    error = "--table chooses the table of --format csv";
-    return false;
-  }
-  return true;
+  return CheckTogether(r, error);
 }
 
 }  // namespace vornex

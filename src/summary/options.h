@@ -28,7 +28,7 @@ struct SummaryOptions {
 bool ReadSummaryOptions(const std::vector<std::string>& arguments, SummaryOptions& options,
                         std::string& error);
 
-extern const char kSummaryUsage[];
+extern const std::string kSummaryUsage;
 
 }  // namespace vornex
 

@@ -124,13 +124,15 @@ std::string Totals(const Summary& s) {
   };
   std::string out = "<dl class=\"totals\" id=\"totals\">";
   out += item("Days", Num(static_cast<int64_t>(s.days.size())));
-  out += item("Calls in / out / terminal", Grouped(static_cast<int64_t>(t.calls_in)) + " / " +
-                                               Grouped(static_cast<int64_t>(t.calls_out)) + " / " +
-                                               Grouped(static_cast<int64_t>(t.calls_terminal)));
+  out += item("Calls: mail in / terminal / out", Grouped(static_cast<int64_t>(t.calls_in)) + " / " +
+                                                     Grouped(static_cast<int64_t>(t.calls_terminal)) + " / " +
+                                                     Grouped(static_cast<int64_t>(t.calls_out)));
   out += item("Mail sessions", Grouped(static_cast<int64_t>(t.sessions)));
-  out += item("Failed calls", Grouped(static_cast<int64_t>(t.failed_calls)));
+  out += item("Failed calls in / out", Grouped(static_cast<int64_t>(t.failed_in)) + " / " +
+                                           Grouped(static_cast<int64_t>(t.failed_out)));
   out += item("Time on line", PlainDuration(t.seconds_total));
-  out += item("Line busy", Fixed(PeriodBusyPercent(s, t.seconds_total), 1) + "%");
+  Share busy = BusyShare(s, t.seconds_total);
+  out += item("Line busy", RoundedDecimal(busy.value, busy.divisor, 1) + "%");
   out += item("Bytes received", Grouped(t.bytes_received));
   out += item("Bytes sent", Grouped(t.bytes_sent));
   out += item("Links", Num(static_cast<int64_t>(s.links.size())));
@@ -283,13 +285,14 @@ std::string LinksTable(const Summary& s) {
   std::string out =
       "<table class=\"sortable\" id=\"links\"><thead><tr><th>Address</th><th>Password</th><th>Days</th>"
       "<th>Sessions</th><th>Time on line</th><th>Bytes received</th><th>Bytes sent</th><th>CPS min</th>"
-      "<th>CPS max</th><th>CPS avg</th></tr></thead><tbody>\n";
+      "<th>CPS max</th><th>CPS avg</th><th>Failed calls to it</th></tr></thead><tbody>\n";
   for (const PeriodLink& l : s.links) {
     // Sorted by address, the cell's value is its place in address order.
     out += "<tr><td data-v=\"" + Num(&l - s.links.data()) + "\">" + Escape(Station(l.address)) + "</td>" +
            Cell(PasswordName(l.password)) + NumberCell(l.days) + NumberCell(l.sessions) +
            DurationCell(l.seconds) + NumberCell(l.bytes_received) + NumberCell(l.bytes_sent) +
-           OptionalCell(l.cps_min) + OptionalCell(l.cps_max) + OptionalCell(AverageRate(l)) + "</tr>\n";
+           OptionalCell(l.cps_min) + OptionalCell(l.cps_max) + OptionalCell(AverageRate(l)) +
+           NumberCell(l.failed_calls) + "</tr>\n";
   }
   return out + "</tbody></table>\n";
 }
@@ -298,7 +301,8 @@ std::string LinksTable(const Summary& s) {
 
 std::string SummaryHtml(const Summary& s) {
   std::string period = IsoDate(s.from) + " to " + IsoDate(s.to);
-  std::string title = "Vornex summary of " + Escape(s.log_name) + ", " + period;
+  // The log's name is code page 437, as every text of the log.
+  std::string title = "Vornex summary of " + Escape(Cp437ToUtf8(s.log_name)) + ", " + period;
   std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out +=
       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "

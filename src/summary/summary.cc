@@ -1,15 +1,19 @@
 // Implementation details: one pass over the log by the day report's reader,
-// which passes over the lines of days outside the period (for a period of up
-// to kMaxTargetDays) as it does for the day report, keeping the count, the
-// terminal-call flag and the years; it does so only from the first dated line
-// on, so that whether the log holds any line before a dated one is known as
-// when every line is read. A dated line whose day and month fall in the period
-// goes to the session builder of its day and year (one builder and one list
-// per day, as the day report keeps one for its day); the year of a day is
-// only known once the log's last dated line has been read, so a day is kept
-// under the year counted from the log's first dated line and matched to the
-// period at the end. A log of several years thus keeps the period's days of
-// each of its years; only those of the period's own years are summed.
+// which is told the period's days (SetPeriodDays: the one place that says
+// whether a line is of a day of the period) and, for a period of up to
+// kMaxTargetDays with the day before and after it, passes over the lines of
+// other days as it does for the day report, keeping the count, the
+// terminal-call flag and the years; it does so only from the first dated
+// line on, so that whether the log holds any line before a dated one is
+// known as when every line is read. A line of a day of the period goes to
+// the session builder of its day and year (one builder and one list per
+// day, as the day report keeps one for its day); every line's event goes to
+// the calls (day/calls.h), which also end across midnight. The year of a day
+// is only known once the log's last dated line has been read, so a day is
+// kept under the year counted from the log's first dated line and matched to
+// the period at the end; only the days of the last few counted years are
+// kept (the period's years are among them), so memory follows the period,
+// not the years the log holds.
 #include "summary/summary.h"
 
 #include <map>
@@ -28,44 +32,35 @@ struct LogDay {
   SessionBuilder builder;
   SessionList list;
   DayFigures figures;
-  bool call_open = false;  // an incoming or outgoing call start that no summary has followed yet
+  CallCounts calls;
 };
 
 int64_t DayKey(int32_t counted_year, int32_t place) { return int64_t{counted_year} * 512 + place; }
 
 int32_t PlaceOf(const CivilDate& date) { return (date.month - 1) * 31 + (date.day - 1); }
 
-// The day's event on its figures, before or after the builder has seen it.
-void CountEvent(LogDay& day, EventKind kind, bool appended) {
-  DayFigures& f = day.figures;
-  switch (kind) {
-    case IncomingCall:
-    case OutgoingCall:
-    case HumanCall:
-      if (day.call_open) ++f.failed_calls;
-      day.call_open = kind != HumanCall;
-      if (kind == IncomingCall) ++f.calls_in;
-      if (kind == OutgoingCall) ++f.calls_out;
-      if (kind == HumanCall) ++f.calls_terminal;
-      break;
-    case SessionSummary:
-      // A summary whose address is no node's is dropped, as in the day
-      // report; the call was still answered by one.
-      day.call_open = false;
-      if (appended) ++f.sessions;
-      break;
-    case HumanCallEnd:
-      ++f.terminal_sessions;
-      break;
-    default:
-      break;
-  }
+CivilDate DateOfPlace(int32_t place, int32_t year) { return CivilDate{year, place / 31 + 1, place % 31 + 1}; }
+
+// The counted years behind the current line's whose days are still kept: the
+// period lies at most a year before the log's last line, and a log whose
+// dates step back (lines out of order about New Year) is allowed two years.
+constexpr int32_t kYearsKept = 3;
+
+// The session event on the day's own figures, once the builder has seen it.
+void CountSessionEvent(DayFigures& f, EventKind kind, bool appended) {
+  if (kind == SessionSummary && appended) ++f.sessions;
+  if (kind == HumanCallEnd) ++f.terminal_sessions;
 }
 
 void FinishDay(LogDay& day) {
   DayFigures& f = day.figures;
-  if (day.call_open) ++f.failed_calls;
-  day.call_open = false;
+  const CallCounts& c = day.calls;
+  f.calls_in = c.incoming;
+  f.calls_out = c.outgoing;
+  f.calls_terminal = c.terminal;
+  f.failed_in = c.failed_incoming;
+  f.failed_out = c.failed_outgoing;
+  f.failed_calls = FailedOf(c);
   f.sessions_list = day.list;
   f.usage = CountUsage(day.list);
   f.seconds_in = f.usage.seconds[Incoming];
@@ -80,11 +75,34 @@ void FinishDay(LogDay& day) {
   f.links = AggregateLinks(day.list);
 }
 
+// The days of the period for the reader: their places, and the date texts of
+// the days it must not pass over (the period's, and the day before and after
+// it, whose lines end the calls of its edges).
+struct PeriodDays {
+  std::vector<int32_t> places;
+  std::vector<Text> scanned;
+};
+PeriodDays DaysOf(const Period& period) {
+  PeriodDays days;
+  bool scanned[kPlacesInYear] = {};
+  for (int64_t d = period.first - 1; d <= period.last + 1; ++d) {
+    const CivilDate date = DateOfDayNumber(d);
+    const int32_t place = PlaceOf(date);
+    if (d >= period.first && d <= period.last) days.places.push_back(place);
+    if (scanned[place]) continue;
+    scanned[place] = true;
+    days.scanned.push_back(TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
+  }
+  return days;
+}
+
 uint64_t AddressKey(const NodeAddress& a) {
   return uint64_t{a.Zone} << 48 | uint64_t{a.Net} << 32 | uint64_t{a.Node} << 16 | a.Point;
 }
 
-void SumLinks(Summary& summary) {
+// The period's links: the rows of its days' links statistics added up, and
+// the failed outgoing calls of its days to each node.
+void SumLinks(Summary& summary, const std::vector<const CallCounts*>& calls) {
   std::map<uint64_t, PeriodLink> links;  // in the order of AddressNotAfter
   for (const DayFigures& day : summary.days) {
     for (const LinkRecord* r = day.links.head; r != nullptr; r = r->Next) {
@@ -102,6 +120,13 @@ void SumLinks(Summary& summary) {
       if (n->Record.Direction != HumanCaller) ++links[AddressKey(n->Record.Address)].sessions;
     }
   }
+  for (const CallCounts* day : calls) {
+    for (const NodeAddress& node : day->failed_nodes) {
+      PeriodLink& link = links[AddressKey(node)];
+      link.address = node;
+      ++link.failed_calls;
+    }
+  }
   for (const auto& entry : links) summary.links.push_back(entry.second);
 }
 
@@ -112,44 +137,72 @@ int64_t AverageRate(const PeriodLink& link) {
   return (link.bytes_received + link.bytes_sent) / link.seconds;
 }
 
-void BuildSummary(const LogSource& source, const Period& period, const CivilDate& today, Summary& summary) {
-  // The places in the year of the period's days: a line of any other day
-  // goes to no builder.
-  bool wanted[12 * 31] = {};
-  std::vector<Text> texts;
-  for (int64_t d = period.first; d <= period.last; ++d) {
-    const CivilDate date = DateOfDayNumber(d);
-    if (wanted[PlaceOf(date)]) continue;
-    wanted[PlaceOf(date)] = true;
-    texts.push_back(TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
+namespace {
+
+// The log's days of the period's places, by counted year, with the calls
+// that run across them.
+struct LogDays {
+  std::map<int64_t, std::unique_ptr<LogDay>> days;
+  LogDay* last = nullptr;
+  int64_t last_key = -1;
+  OpenCall call;
+};
+
+LogDay& DayOfLine(LogDays& log, int32_t year, int32_t place) {
+  const int64_t key = DayKey(year, place);
+  if (log.last != nullptr && key == log.last_key) return *log.last;
+  std::unique_ptr<LogDay>& slot = log.days[key];
+  if (!slot) {
+    slot = std::make_unique<LogDay>();
+    // The days of counted years long gone are no period's.
+    auto keep = log.days.lower_bound(DayKey(year - kYearsKept, 0));
+    for (auto it = log.days.begin(); it != keep; ++it) {
+      if (log.call.day == &it->second->calls) log.call.day = nullptr;
+    }
+    log.days.erase(log.days.begin(), keep);
   }
-  std::vector<std::string_view> dates(texts.begin(), texts.end());
-  bool days_set = dates.size() > kMaxTargetDays;  // else from the first dated line on
+  log.last = slot.get();
+  log.last_key = key;
+  return *log.last;
+}
+
+// The year the log's last dated line fixes, against the years counted.
+int32_t YearShift(const LineYears& years, const CivilDate& today) {
+  if (!years.seen) return 0;
+  return int32_t{LatestYearOf(years.place, static_cast<uint16_t>(today.year), static_cast<uint16_t>(today.month),
+                              static_cast<uint16_t>(today.day))} -
+         years.year;
+}
+
+}  // namespace
+
+void BuildSummary(const LogSource& source, const Period& period, const CivilDate& today, Summary& summary) {
+  const PeriodDays period_days = DaysOf(period);
+  std::vector<std::string_view> scanned(period_days.scanned.begin(), period_days.scanned.end());
+  bool days_set = scanned.size() > kMaxTargetDays;  // else from the first dated line on
 
   LogReader reader;
   StartReader(reader, source);
-  std::map<int64_t, std::unique_ptr<LogDay>> log_days;
-  LogDay* last_day = nullptr;
-  int64_t last_key = -1;
+  SetPeriodDays(reader, period_days.places.data(), period_days.places.size());
+  LogDays log;
+  int32_t first_place = -1;
   EventKind kind = EndOfLog;
   for (;;) {
     ReadLogLine(reader, kind);
     if (kind == EndOfLog) break;
     if (!reader.LineDated) continue;
-    if (!days_set) days_set = SetTargetDays(reader, dates.data(), dates.size(), ProgressSink{});
-    const int32_t place = reader.years.place, year = reader.LineYear;
-    if (!wanted[place]) continue;
-    int64_t key = DayKey(year, place);
-    if (last_day == nullptr || key != last_key) {
-      std::unique_ptr<LogDay>& slot = log_days[key];
-      if (!slot) slot = std::make_unique<LogDay>();
-      last_day = slot.get();
-      last_key = key;
+    if (first_place < 0) first_place = reader.years.place;
+    if (!days_set) days_set = SetTargetDays(reader, scanned.data(), scanned.size(), ProgressSink{});
+    LogDay* day = nullptr;
+    if (reader.OfTargetDay) {
+      day = &DayOfLine(log, reader.LineYear, reader.years.place);
+      const SessionNode* tail = day->list.SessionTail;
+      BuildSession(day->builder, day->list, LineOf(reader), kind);
+      CountSessionEvent(day->figures, kind, day->list.SessionTail != tail);
     }
-    const SessionNode* tail = last_day->list.SessionTail;
-    BuildSession(last_day->builder, last_day->list, LineOf(reader), kind);
-    CountEvent(*last_day, kind, last_day->list.SessionTail != tail);
+    CountCall(log.call, kind, reader.CurrentLine.view(), day != nullptr ? &day->calls : nullptr);
   }
+  EndCalls(log.call);
   const LineYears& years = reader.years;
   summary.line_count = reader.LineCount;
   // As vornex has it: some line has the mailer's stamp.
@@ -157,20 +210,22 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
   summary.from = DateOfDayNumber(period.first);
   summary.to = DateOfDayNumber(period.last);
 
-  // The year of the last dated line: the latest that puts it not after today.
-  int32_t shift = 0;
+  const int32_t shift = YearShift(years, today);
+  summary.dated = years.seen;
   if (years.seen) {
-    int32_t month = years.place / 31 + 1, day = years.place % 31 + 1;
-    bool later = month > today.month || (month == today.month && day > today.day);
-    shift = (later ? today.year - 1 : today.year) - years.year;
+    summary.first_line = DateOfPlace(first_place, shift);
+    summary.last_line = DateOfPlace(years.place, years.year + shift);
   }
+  std::vector<const CallCounts*> calls;
   for (int64_t d = period.first; d <= period.last; ++d) {
     CivilDate date = DateOfDayNumber(d);
-    auto found = log_days.find(DayKey(date.year - shift, PlaceOf(date)));
+    auto found = log.days.find(DayKey(date.year - shift, PlaceOf(date)));
     DayFigures figures;
-    if (found != log_days.end()) {
+    if (found != log.days.end()) {
       FinishDay(*found->second);
       figures = found->second->figures;
+      calls.push_back(&found->second->calls);
+      summary.period_reached = true;
     }
     figures.date = date;
     for (int dir = 0; dir < 3; ++dir) {
@@ -178,7 +233,7 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
     }
     summary.days.push_back(figures);
   }
-  SumLinks(summary);
+  SumLinks(summary, calls);
 }
 
 PeriodTotals TotalsOf(const Summary& summary) {
@@ -190,6 +245,8 @@ PeriodTotals TotalsOf(const Summary& summary) {
     t.sessions += d.sessions;
     t.terminal_sessions += d.terminal_sessions;
     t.failed_calls += d.failed_calls;
+    t.failed_in += d.failed_in;
+    t.failed_out += d.failed_out;
     t.seconds_in += d.seconds_in;
     t.seconds_out += d.seconds_out;
     t.seconds_terminal += d.seconds_terminal;

@@ -192,35 +192,69 @@ TEST_F(SummaryOfLog, EachDayInTheYearThatPutsItNearestTheLineBefore) {
   EXPECT_EQ(s.days[0].bytes_received, 400);
 }
 
-TEST_F(SummaryOfLog, CallsSessionsAndFailedCallsOfADay) {
+// Every call start is one call of one kind, of the day it began on; it fails
+// when neither a summary nor "Human caller." follows before the next call
+// start or the end of the log, whatever day the summary carries.
+TEST_F(SummaryOfLog, CallsAsASysopCountsThem) {
   const std::vector<std::string> lines = {
-      "09/03 23:58:00 " + kSession,  // its summary is after midnight, on the next day
+      "09/03 23:58:00 " + kSession,  // its summary is after midnight: answered, a call of 09/03
       "10/03 00:01:00 \xFE 2:5020/7, bytes 10/20, time 0:03:00",
       "10/03 08:00:00 " + kSession,  // no summary before the next call start: failed
       "10/03 08:10:00 \xFE Outgoing call: 2:5020/8",
       "10/03 08:12:00 \xFE 2:5020/8, bytes 5/5, time 0:01:00",
       "10/03 09:00:00 \xFE Outgoing call: 2:5020/9",
       "10/03 09:01:00 \xFE 0:0/0, bytes 1/1, time 0:00:10",  // no node's address: dropped, still answered
+      "10/03 10:00:00 \xFE Outgoing call: 2:5020/10",        // failed, to a node with no session
+      "10/03 10:00:30 NO CARRIER",
       "10/03 21:00:00 " + kSession,
-      "10/03 21:00:05 Human caller.",  // a terminal call ends the open call start
+      "10/03 21:00:05 Human caller.",  // a person answered: a terminal call, not a mail call
       "10/03 21:30:00 Returned to T-Mail with errorlevel 0",
-      "10/03 23:00:00 " + kSession,  // the day ends before a summary: failed
+      "10/03 22:00:00 \xFE Outgoing call: +7-095-1234567",  // a phone number: failed, no link
+      "10/03 23:00:00 " + kSession,                         // the log ends before a summary: failed
   };
   Summary s = Of(lines, Date(2026, 3, 9), Date(2026, 3, 10), Date(2026, 3, 11));
   const DayFigures& before = s.days[0];
   EXPECT_EQ(before.calls_in, 1u);
-  EXPECT_EQ(before.failed_calls, 1u);
-  EXPECT_EQ(before.sessions, 0u);
+  EXPECT_EQ(before.failed_calls, 0u);
+  EXPECT_EQ(before.sessions, 0u) << "the session is the day of its summary's, as in the day report";
   const DayFigures& d = s.days[1];
-  EXPECT_EQ(d.calls_in, 3u);
-  EXPECT_EQ(d.calls_out, 2u);
+  EXPECT_EQ(d.calls_in, 2u);
+  EXPECT_EQ(d.calls_out, 4u);
   EXPECT_EQ(d.calls_terminal, 1u);
+  EXPECT_EQ(d.failed_in, 2u);  // 08:00 and 23:00
+  EXPECT_EQ(d.failed_out, 2u);  // 10:00 and 22:00
+  EXPECT_EQ(d.failed_calls, 4u);
   EXPECT_EQ(d.sessions, 2u);
   EXPECT_EQ(d.terminal_sessions, 1u);
-  EXPECT_EQ(d.failed_calls, 3u);  // 08:00, 21:00 (a person, not a mailer, answered) and 23:00
   EXPECT_EQ(d.bytes_received, 15);
   EXPECT_EQ(d.seconds_terminal, 30 * 60);
   EXPECT_EQ(d.seconds_total, 180 + 60 + 30 * 60);
+  // The node the failed outgoing call named is among the links, with no session.
+  const NodeAddress unanswered{2, 5020, 10, 0};
+  const PeriodLink* failed = nullptr;
+  for (const PeriodLink& link : s.links) {
+    const bool is_unanswered = link.address == unanswered;
+    if (is_unanswered) failed = &link;
+    EXPECT_EQ(link.failed_calls, is_unanswered ? 1u : 0u);
+  }
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->sessions, 0u);
+  EXPECT_EQ(failed->days, 0u);
+}
+
+// A call begun on the period's last day and answered after midnight is no
+// failed call, though the summary's day is not the period's.
+TEST_F(SummaryOfLog, ACallAnsweredAfterThePeriodHasNotFailed) {
+  const std::vector<std::string> lines = {
+      "10/03 23:58:00 " + kSession,
+      "11/03 00:01:00 \xFE 2:5020/7, bytes 10/20, time 0:03:00",
+      "11/03 00:05:00 " + kSession,
+  };
+  for (const CivilDate& to : {Date(2026, 3, 10), Date(2026, 5, 31)}) {  // passed over, and every line read
+    Summary s = Of(lines, Date(2026, 3, 10), to, Date(2026, 6, 1));
+    EXPECT_EQ(s.days[0].calls_in, 1u);
+    EXPECT_EQ(s.days[0].failed_calls, 0u);
+  }
 }
 
 TEST_F(SummaryOfLog, LinksAddedUpOverTheDays) {

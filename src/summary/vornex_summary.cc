@@ -86,6 +86,14 @@ std::string Words(uint16_t code) {
   std::_Exit(kStatusFiles);
 }
 
+// dd/mm, or dd/mm/yy with the year.
+std::string DayText(const CivilDate& date, bool with_year) {
+  char text[16];
+  std::snprintf(text, sizeof text, with_year ? "%02d/%02d/%02d" : "%02d/%02d", date.day % 100, date.month % 100,
+                ((date.year % 100) + 100) % 100);
+  return text;
+}
+
 bool WriteAll(std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
@@ -152,6 +160,11 @@ int main(int argc, char** argv) {
   vornex::CloseInput(log);
   if (!summary.mailer_log) {
     std::fprintf(stderr, "vornex-summary: %s %s\n", log.name.c_str(), std::string(vornex::kNoMailerLog).c_str());
+  } else if (summary.dated && !summary.period_reached) {
+    // The summary is still written, of zeros; the sysop learns why.
+    std::fprintf(stderr, "vornex-summary: %s holds no line of %s-%s; its lines run from %s to %s\n",
+                 log.name.c_str(), DayText(summary.from, false).c_str(), DayText(summary.to, false).c_str(),
+                 DayText(summary.first_line, true).c_str(), DayText(summary.last_line, true).c_str());
   }
 
   const std::string out = Formatted(summary, options);

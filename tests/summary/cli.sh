@@ -79,7 +79,7 @@ printf 'just some text\r\nof no mailer at all\r\n' >NOTES.TXT
 run --days 5 --format csv NOTES.TXT
 check "no mailer log: status 0" 0 "$status"
 check "no mailer log: the warning" "vornex-summary: NOTES.TXT holds no line of a mailer's log" "$err"
-check "no mailer log: five days of zeros" 5 "$(tr -d '\r' <out | grep -c '^2026-03-1[0-4],0,0,0,0,0,0,0,0,0,0,0,0$')"
+check "no mailer log: five days of zeros" 5 "$(tr -d '\r' <out | grep -c '^2026-03-1[0-4],0,0,0,0,0,0,0,0,0,0,0,0,0,0$')"
 : >EMPTY.LOG
 run --days 5 EMPTY.LOG
 check "an empty log: status 0 and the warning" "0 vornex-summary: EMPTY.LOG holds no line of a mailer's log" "$status $err"
@@ -183,5 +183,22 @@ if [ "$limited" -eq 2 ] && grep -q "heap" "$work/limited.err"; then
 else
   echo "skip: no address-space limit made the heap's reservation fail (status $limited: $(cat "$work/limited.err"))"
 fi
+
+# A log that steps round the calendar, a year every three lines, holding no session: memory
+# follows the period, not the years the log holds (5 MB of it took 300 MiB when every year's
+# days were kept).
+awk 'BEGIN { for (i = 0; i < 60000; i++) printf "01/01 10:00:00 Waiting\r\n01/05 10:00:00 Waiting\r\n01/09 10:00:00 Waiting\r\n" }' \
+  >STEPPING.LOG
+/usr/bin/time -f %M -o "$work/rss" faketime '2026-03-15 12:00:00' "$summary" --days 366 --format csv STEPPING.LOG \
+  >/dev/null 2>"$work/err"
+stepping=$?
+check "a log of 60,000 years: status 0, at most 64 MiB at the peak" "0 yes" \
+  "$stepping $([ "$(tail -n 1 "$work/rss")" -lt 65536 ] && echo yes || cat "$work/rss")"
+
+# A period the log does not reach: the summary still, status 0, and where the log's lines run.
+run --month 01 --format csv
+check "a month the log does not reach: status 0, zeros, and the days the log covers" \
+  "0|vornex-summary: T-MAIL.LOG holds no line of 01/01-31/01; its lines run from 10/03/26 to 14/03/26" \
+  "$status|$err"
 
 [ "$failures" -eq 0 ] || { echo "cli.sh: $failures failed" >&2; exit 1; }

@@ -81,9 +81,12 @@ def one_day(folder, today, date, day_json):
     check(f"{where}: session count", total["count"], day["sessions"] + day["terminal_sessions"])
     check(f"{where}: bytes received", total["bytes_received"], day["bytes_received"])
     check(f"{where}: bytes sent", total["bytes_sent"], day["bytes_sent"])
-    check(f"{where}: links", report["links"], [{k: v for k, v in l.items() if k not in ("sessions", "days")}
-                                               for l in day_json["links"]])
-    check(f"{where}: link count", report["links_count"], len(day_json["links"]))
+    # The links of the day's sessions, as the report lists them; a node that
+    # only outgoing calls that failed reached is the summary's alone.
+    session_links = [l for l in day_json["links"] if l["days"] > 0]
+    check(f"{where}: links", report["links"],
+          [{k: v for k, v in l.items() if k not in ("sessions", "days", "failed_calls")} for l in session_links])
+    check(f"{where}: link count", report["links_count"], len(session_links))
     check(f"{where}: a link's sessions are the day's mail sessions with it",
           sum(1 for s in day_json["sessions"] if s["direction"] != "terminal"),
           sum(l["sessions"] for l in day_json["links"]))
@@ -110,7 +113,7 @@ def period_sums(folder, today, dates, days):
         check(f"{folder}: period total {key}", sum(d[key] for d in whole["days"]), whole["totals"][key])
     links = {}
     for one in days:
-        for l in one["links"]:
+        for l in (l for l in one["links"] if l["days"] > 0):
             s = links.setdefault(l["address"], {"sessions": 0, "seconds": 0, "bytes_received": 0,
                                                 "bytes_sent": 0, "days": 0, "password": None,
                                                 "cps_min": None, "cps_max": None})
@@ -123,7 +126,8 @@ def period_sums(folder, today, dates, days):
             if l["cps_max"] is not None:
                 s["cps_max"] = l["cps_max"] if s["cps_max"] is None else max(s["cps_max"], l["cps_max"])
     summed = {l["address"]: {k: l[k] for k in ("sessions", "seconds", "bytes_received", "bytes_sent", "days",
-                                               "password", "cps_min", "cps_max")} for l in whole["links"]}
+                                               "password", "cps_min", "cps_max")}
+              for l in whole["links"] if l["days"] > 0}
     check(f"{folder}: the period's links are the days' added up", links, summed)
     if len(days) == len(whole["days"]):
         check(f"{folder}: period sessions", sum(len(d["sessions"]) for d in days), len(whole["sessions"]))

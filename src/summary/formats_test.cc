@@ -1,0 +1,218 @@
+// The summary's formats as their readers take them: the one rounding of the
+// averages and shares in the posting, the JSON and the page; a posting whose
+// every line fits an echo area whatever the figures; the log's texts in
+// UTF-8 where a format is UTF-8, escaped as each format needs.
+#include "summary/formats.h"
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "report/cp437.h"
+#include "summary/period.h"
+#include "summary/summary.h"
+
+namespace vornex {
+namespace {
+
+CivilDate Date(int32_t y, int32_t m, int32_t d) { return CivilDate{y, m, d}; }
+
+// A period of count days from first, every figure 0, as a log without lines gives it.
+Summary DaysFrom(CivilDate first, std::size_t count) {
+  Summary s;
+  s.log_name = "T-MAIL.LOG";
+  for (std::size_t i = 0; i < count; ++i) {
+    DayFigures d;
+    d.date = DateOfDayNumber(DayNumber(first) + static_cast<int64_t>(i));
+    s.days.push_back(d);
+  }
+  s.from = s.days.front().date;
+  s.to = s.days.back().date;
+  return s;
+}
+
+// The cells of the posting's row "Per day" (code page 437), between its bars.
+std::vector<std::string> PerDayCells(const std::string& text) {
+  std::size_t at = text.find("\xBA Per day");
+  std::string row = text.substr(at + 1, text.find("\xBA\r\n", at) - at - 1);
+  std::vector<std::string> cells;
+  for (std::size_t from = 0;;) {
+    std::size_t bar = row.find('\xB3', from);
+    cells.push_back(row.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+    if (bar == std::string::npos) return cells;
+    from = bar + 1;
+  }
+}
+
+// The figure of key in the JSON's member (an object on one line).
+std::string JsonFigure(const std::string& json, const std::string& member, const std::string& key) {
+  std::size_t object = json.find("\"" + member + "\": {");
+  std::size_t at = json.find("\"" + key + "\": ", object) + key.size() + 4;
+  return json.substr(at, json.find_first_of(",}", at) - at);
+}
+
+std::string FirstWord(const std::string& text) {
+  std::size_t first = text.find_first_not_of(' ');
+  return text.substr(first, text.find(' ', first) - first);
+}
+
+TEST(SummaryFormats, AveragesAndSharesRoundHalvesAwayFromZeroInEveryFormat) {
+  // Bytes received on each day of a period, and their average as the JSON and the posting give it.
+  struct Case {
+    const char* name;
+    std::vector<int32_t> bytes;
+    const char* json;
+    const char* text;
+  };
+  std::vector<int32_t> seven_digits(64, -1708942);
+  seven_digits.insert(seven_digits.end(), 36, -1708943);
+  std::vector<int32_t> nearly_zero(366, 0);
+  nearly_zero[0] = -1;
+  const Case cases[] = {
+      {"three quarters below zero", {-1, -1, -1, 0}, "-0.75", "-1"},
+      {"a half below zero", {-1, 0}, "-0.50", "-1"},
+      {"a half", {1, 0}, "0.50", "1"},
+      {"one and a half below zero", {-3, 0}, "-1.50", "-2"},
+      {"seven digits below zero", seven_digits, "-1708942.36", "-1708942"},
+      {"an eighth, to two places", {1, 0, 0, 0, 0, 0, 0, 0}, "0.13", "0"},
+      {"next to nothing below zero", nearly_zero, "0.00", "0"},
+      {"wrapped past 32 bits", {INT32_MIN, INT32_MIN + 1, 0, 0}, "-1073741823.75", "-1074M"},
+  };
+  for (const Case& c : cases) {
+    Summary s = DaysFrom(Date(2025, 3, 1), c.bytes.size());
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) s.days[i].bytes_received = c.bytes[i];
+    EXPECT_EQ(JsonFigure(SummaryJson(s), "daily_average", "bytes_received"), c.json) << c.name;
+    EXPECT_EQ(FirstWord(PerDayCells(SummaryText(s))[5]), c.text) << c.name;
+  }
+  // Half a percent of one day busy, and 99.95 % of another.
+  for (int32_t seconds : {432, -432, 86357}) {
+    Summary s = DaysFrom(Date(2025, 3, 1), 1);
+    s.days[0].seconds_total = seconds;
+    std::string json = JsonFigure(SummaryJson(s), "totals", "busy_percent");
+    std::string text = FirstWord(PerDayCells(SummaryText(s))[4]);
+    std::string page = SummaryHtml(s);
+    std::size_t busy = page.find("<dt>Line busy</dt><dd>") + 22;
+    page = page.substr(busy, page.find("</dd>", busy) - busy);
+    const char* expected[3][3] = {
+        {"0.50", "1%", "0.5%"}, {"-0.50", "-1%", "-0.5%"}, {"99.95", "100%", "100.0%"}};
+    const int k = seconds == 432 ? 0 : seconds < 0 ? 1 : 2;
+    EXPECT_EQ(json, expected[k][0]) << seconds;
+    EXPECT_EQ(text, expected[k][1]) << seconds;
+    EXPECT_EQ(page, expected[k][2]) << seconds;
+  }
+}
+
+// Every line of the posting: at most 75 columns, the tables' lines exactly 75.
+void ExpectPostingLines(const std::string& text, const std::string& name) {
+  std::size_t at = 0, count = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << name << ": a line without CR LF";
+    std::string line = text.substr(at, end - at);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << name << ": a line feed in " << line;
+    EXPECT_LE(line.size(), 75u) << name << ": " << line;
+    if (!line.empty() && std::string("\xBA\xC9\xC7\xCC\xC8").find(line[0]) != std::string::npos) {
+      EXPECT_EQ(line.size(), 75u) << name << ": " << line;
+    }
+    at = end + 2;
+    ++count;
+  }
+  EXPECT_GT(count, 60u) << name;
+}
+
+TEST(SummaryFormats, EveryLineOfThePostingFitsAnEchoArea) {
+  // The widest figures: a year of days at the limits of their types, links of 10^12 bytes and
+  // more, the longest addresses, long log names.
+  struct Case {
+    const char* name;
+    std::size_t days;
+    int32_t day_figure;  // every signed figure of each day
+    uint32_t count;      // every count of each day
+    int64_t link_figure;
+    uint16_t rate;
+    std::string log_name;
+  };
+  const std::string folders = "/var/spool/fido/outbound.of.a.very.long.name/" + std::string(60, 'x') + "/" +
+                              std::string(90, 'y') + "/T-MAIL.LOG";
+  const Case cases[] = {
+      {"a year of the largest figures", 366, INT32_MAX, UINT32_MAX, 1000000000000, 65535, "T-MAIL.LOG"},
+      {"a year of the smallest figures", 366, INT32_MIN, 0, -1000000000000, 1, "T-MAIL.LOG"},
+      {"a day of ordinary figures", 1, 3600, 12, 123456, 2400, folders},
+      {"a week of a name without folders", 7, 86400, 1000, 1000000000000000, 65535, std::string(200, 'N')},
+  };
+  for (const Case& c : cases) {
+    Summary s = DaysFrom(Date(2025, 3, 14), c.days);
+    s.log_name = c.log_name;
+    for (DayFigures& d : s.days) {
+      d.calls_in = d.calls_out = d.calls_terminal = c.count;
+      d.sessions = d.terminal_sessions = d.failed_calls = c.count;
+      d.seconds_in = d.seconds_out = d.seconds_terminal = d.seconds_total = c.day_figure;
+      d.bytes_received = d.bytes_sent = c.day_figure;
+      d.busy_percent = static_cast<uint16_t>(c.count);
+    }
+    for (int point = 65523; point <= 65535; ++point) {
+      PeriodLink l;
+      l.address =
+          point == 65535 ? UndefinedAddress : NodeAddress{65535, 65535, 65535, static_cast<uint16_t>(point)};
+      l.password = static_cast<uint8_t>(point % 4);
+      l.sessions = c.count;
+      l.seconds = l.bytes_received = l.bytes_sent = c.link_figure;
+      l.cps_min = l.cps_max = c.rate;
+      l.days = static_cast<uint32_t>(c.days);
+      s.links.push_back(l);
+    }
+    for (auto& direction : s.half_hour_minutes) {
+      for (uint32_t& minutes : direction) minutes = static_cast<uint32_t>(30 * c.days);
+    }
+    std::string text = SummaryText(s);
+    ExpectPostingLines(text, c.name);
+    // Nothing is cut: the address goes on in the row's second line, and the totals are whole.
+    EXPECT_NE(text.find("65535:65535/"), std::string::npos) << c.name;
+    EXPECT_NE(text.find("65535.65534"), std::string::npos) << c.name;
+    EXPECT_NE(text.find(std::to_string(13 * c.link_figure) + " bytes received"), std::string::npos) << c.name;
+    if (c.log_name.size() < 200) {
+      EXPECT_NE(text.find("T-MAIL.LOG\r\n"), std::string::npos) << c.name;
+    }
+  }
+}
+
+// The one character of UTF-8 text in its shortest form, or -1.
+int32_t OnlyCharacter(const std::string& utf8) {
+  if (utf8.empty()) return -1;
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  const std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                           : 0;
+  if (length == 0 || utf8.size() != length) return -1;
+  int32_t c = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) return -1;
+    c = (c << 6) | (utf8[i] & 0x3F);
+  }
+  return length == 3 && c < 0x800 ? -1 : c;
+}
+
+TEST(SummaryFormats, TextsOfTheLogAreUtf8AsTheViewerShowsThem) {
+  // Each byte as the glyph the code page shows for it, in valid UTF-8.
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(OnlyCharacter(Cp437ToUtf8(std::string(1, static_cast<char>(b)))),
+              static_cast<int32_t>(Cp437Glyph(static_cast<unsigned char>(b))))
+        << b;
+  }
+  Summary s = DaysFrom(Date(2025, 3, 1), 1);
+  s.log_name = "\\ \"\x82\xFF\" <&>";
+  std::string json = SummaryJson(s);
+  EXPECT_NE(json.find("\"log\": \"\\\\ \\\"\xC3\xA9\xC2\xA0\\\" <&>\","), std::string::npos)
+      << json.substr(0, 60);
+  std::string page = SummaryHtml(s);
+  const std::string title =
+      "Vornex summary of \\ &quot;\xC3\xA9\xC2\xA0&quot; &lt;&amp;&gt;, 2025-03-01 to 2025-03-01";
+  EXPECT_NE(page.find("<title>" + title + "</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>" + title + "</h1>"), std::string::npos);
+  // The posting is code page 437 itself: the name's bytes as they are.
+  EXPECT_NE(SummaryText(s).find("from the log \\ \"\x82\xFF\" <&>\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vornex
