@@ -128,20 +128,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   summary.log_name = "T-MAIL.LOG";
   BuildSummary(LogSource{ReadMemory, &memory}, period, today, summary);
   CheckSummary(summary, period);
-  CheckLines(SummaryText(summary), "text");
-  for (CsvTable table : {CsvTable::kDays, CsvTable::kLinks, CsvTable::kSessions}) {
-    std::string csv = SummaryCsv(summary, table);
-    CheckLines(csv, "csv");
-    if (csv.find('"') != std::string::npos) Fault("a CSV field that needed quotes");
+  // The output the command line asks for, as the program writes it: one
+  // format a run, so that a run costs what the program's does.
+  switch (options.format) {
+    case SummaryFormat::kText:
+      CheckLines(SummaryText(summary), "text");
+      break;
+    case SummaryFormat::kCsv: {
+      std::string csv = SummaryCsv(summary, options.table);
+      CheckLines(csv, "csv");
+      if (csv.find('"') != std::string::npos) Fault("a CSV field that needed quotes");
+      break;
+    }
+    case SummaryFormat::kJson: {
+      std::string json = SummaryJson(summary);
+      for (char c : json) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n') Fault("a control byte in the JSON");
+      }
+      break;
+    }
+    case SummaryFormat::kHtml: {
+      std::string html = SummaryHtml(summary);
+      std::size_t scripts = 0;
+      for (std::size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
+        ++scripts;
+      if (scripts != 1) Fault("the page holds a script of the log's");
+      break;
+    }
   }
-  std::string json = SummaryJson(summary);
-  for (char c : json) {
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\n') Fault("a control byte in the JSON");
-  }
-  std::string html = SummaryHtml(summary);
-  std::size_t scripts = 0;
-  for (std::size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
-    ++scripts;
-  if (scripts != 1) Fault("the page holds a script of the log's");
   return 0;
 }

@@ -6,6 +6,8 @@
 #ifndef VORNEX_REPORT_CP437_H_
 #define VORNEX_REPORT_CP437_H_
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,6 +79,28 @@ constexpr char Cp437Byte(char32_t glyph) {
     if (Cp437Glyph(static_cast<unsigned char>(byte)) == glyph) return static_cast<char>(byte);
   }
   throw "not a code page 437 glyph";  // at compile time: an error
+}
+
+// The byte of a glyph at run time, or fallback for a glyph the code page
+// lacks: the high half looked up in a table sorted by glyph, made once.
+inline char Cp437ByteOr(char32_t glyph, char fallback) {
+  if (glyph < 0x80) return static_cast<char>(glyph);
+  struct Entry {
+    char32_t glyph;
+    unsigned char byte;
+  };
+  static const std::array<Entry, 128> kByGlyph = [] {
+    std::array<Entry, 128> table{};
+    for (int b = 0x80; b < 0x100; ++b) {
+      table[static_cast<std::size_t>(b - 0x80)] = Entry{Cp437Glyph(static_cast<unsigned char>(b)),
+                                                         static_cast<unsigned char>(b)};
+    }
+    std::sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) { return a.glyph < b.glyph; });
+    return table;
+  }();
+  auto at = std::lower_bound(kByGlyph.begin(), kByGlyph.end(), glyph,
+                             [](const Entry& e, char32_t g) { return e.glyph < g; });
+  return at != kByGlyph.end() && at->glyph == glyph ? static_cast<char>(at->byte) : fallback;
 }
 
 // One line of code page 437 bytes.

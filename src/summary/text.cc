@@ -39,15 +39,7 @@ void AddLine(std::string& out, const std::string& utf8) {
       glyph = (glyph << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
     }
     i += extra + 1;
-    char cp = '?';
-    if (glyph < 0x80) {
-      cp = static_cast<char>(glyph);
-    } else {
-      for (int b = 0x80; b < 0x100; ++b) {
-        if (Cp437Glyph(static_cast<unsigned char>(b)) == glyph) cp = static_cast<char>(b);
-      }
-    }
-    out += cp;
+    out += Cp437ByteOr(glyph, '?');
   }
   out += "\r\n";
 }
