@@ -99,6 +99,23 @@ TEST(OutputsInARunTest, AFailedWriteAndThenAFailedConsoleLeaveNoFreshFile) {
   }
 }
 
+// A stop whose removal of the fresh file fails too: the first failure still
+// decides the number and the message, the old report stays, and the fresh
+// file, which nothing more can take away, is the only thing left.
+TEST(OutputsInARunTest, AFreshFileThatCannotBeRemovedChangesNothingElse) {
+  PutLogAndOldFiles();
+  OsFault fault{OsOperation::kWrite, 3, kDosDiskWriteError};
+  fault.also = OsOperation::kRemove;
+  fault.also_nth = 1;
+  EXPECT_EQ(RunInMemory({"-T14/03", "T-MAIL.LOG"}, fault), kDosDiskWriteError);
+  EXPECT_NE(MemoryConsole().find("Runtime error 101 at writing T-MAIL.VRX."), std::string::npos)
+      << MemoryConsole();
+  std::string bytes;
+  ASSERT_TRUE(MemoryFile("T-MAIL.VRX", &bytes));
+  EXPECT_EQ(bytes, "yesterday\r\n");
+  EXPECT_EQ(FreshFilesLeft().size(), 1u);
+}
+
 // A file at the name a fresh file would take is not written into: the fresh
 // file takes another.
 TEST(OutputsInARunTest, AFileAtTheFreshNameIsLeftAlone) {

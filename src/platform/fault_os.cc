@@ -30,9 +30,11 @@ const std::string& PathOf(int handle) {
 // Counts the operation; true when it is the one that must fail.
 bool Fails(OsOperation operation, const std::string& path, const char* bytes, std::size_t count, int* error) {
   uint32_t nth = ++g_fault.counts[static_cast<std::size_t>(operation)];
-  bool here = g_fault.fault.nth != 0 && g_fault.fault.operation == operation && g_fault.fault.nth == nth;
-  if (here && g_fault.fault.before != nullptr) g_fault.fault.before();
-  bool fails = here && g_fault.fault.error != 0;
+  const OsFault& f = g_fault.fault;
+  const bool here = f.nth != 0 && f.operation == operation && f.nth == nth;
+  if (here && f.before != nullptr) f.before();
+  const bool also = f.also_nth != 0 && f.also == operation && f.also_nth == nth;
+  const bool fails = (here && f.error != 0) || also;
   g_fault.trace.push_back(
       OsCall{operation, path, bytes == nullptr ? std::string() : std::string(bytes, count), fails, fails});
   if (fails) {
@@ -138,7 +140,7 @@ bool RenameAt(int folder, const std::string& from, const std::string& to, int* e
 }
 
 bool RemoveAt(int folder, const char* name) {
-  g_fault.trace.push_back(OsCall{OsOperation::kRemove, name, std::string(), false, false});
+  if (Fails(OsOperation::kRemove, name, nullptr, 0, nullptr)) return false;
   return g_fault.below->folders.remove_at(folder, name);
 }
 

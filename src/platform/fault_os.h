@@ -17,8 +17,8 @@ namespace vornex {
 // what stands at an output's name, kCreate makes a fresh file, kKeep gives a
 // complete one its permission bits, kRename puts it at its name, kSync puts a
 // file or the folder on the device. kRemove (of a fresh file, by a fatal
-// stop or a file given up) is only traced, never failed. kIdentity tells
-// which file a handle or a name is.
+// stop or a file given up) fails only as a run's second failure
+// (OsFault::also). kIdentity tells which file a handle or a name is.
 enum class OsOperation : uint8_t {
   kOpen,
   kLook,
@@ -43,6 +43,10 @@ struct OsFault {
   // Called just before that operation goes through (or fails): what another
   // process does to the folder at that moment.
   void (*before)() = nullptr;
+  // A second operation that fails too (the also_nth of its kind; 0: none),
+  // such as the removal of a fresh file that a stop meets on its way out.
+  OsOperation also = OsOperation::kRemove;
+  uint32_t also_nth = 0;
 };
 
 // One operation that went through the injector.
