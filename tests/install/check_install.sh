@@ -135,7 +135,7 @@ check "vornex-view --html makes a page titled with the day" \
 
 # The installed summary of the installed example log, as a posting and as JSON.
 check "vornex-summary sums up the example log's five days" \
-  grep -q '^   Period totals : 51 calls in, 30 out, 12 terminal' <(cd "$work/run" && faketime "2026-03-15 12:00:00" "$prefix/bin/vornex-summary" \
+  grep -q '^   Period totals : 81 calls: 39 mail in, 12 terminal, 30 out' <(cd "$work/run" && faketime "2026-03-15 12:00:00" "$prefix/bin/vornex-summary" \
     --from 10/03 --to 14/03 T-MAIL.LOG | iconv -f CP437 -t UTF-8)
 check "vornex-summary --version tells the version" \
   test "$("$prefix/bin/vornex-summary" --version)" = "vornex-summary $version"

@@ -170,9 +170,9 @@ summary_run() {  # summary_run ARGUMENTS...: its standard output in UTF-8; its s
 }
 totals=$(summary_run --from 10/03 --to 14/03 T-MAIL.LOG | grep -a -A 2 '^   Period totals' | tr -d '\r' | tr -s ' ')
 nightly_check "vornex-summary.exe sums up the example log's five days (got: $totals)" \
-  test "$totals" = " Period totals : 51 calls in, 30 out, 12 terminal
- 55 mail sessions, 12 terminal calls, 28 failed calls
- on line 4:48:02 (in 0:24:14, out 0:23:48, terminal 4:00:00), busy 4%"
+  test "$totals" = " Period totals : 81 calls: 39 mail in, 12 terminal, 30 out
+ 14 failed (4 in, 10 out), 55 mail sessions,
+ 12 terminal sessions"
 period=$(summary_run --format json T-MAIL.LOG | grep '"period"' | tr -d ' ')
 nightly_check "vornex-summary.exe --format json: the 7 days up to yesterday (got: $period)" \
   test "$period" = '"period":{"from":"2026-03-08","to":"2026-03-14","days":7},'
