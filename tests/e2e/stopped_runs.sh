@@ -68,7 +68,10 @@ printf 'the first old entry\r\n' >"$big_debug" && truncate -s 200M "$big_debug" 
 kinds=(nameless)
 # shellcheck disable=SC2016  # the inner shell's own "$@"
 without_proc=(unshare -m -- sh -c 'umount -l /proc && exec "$@"' sh)
-if [ "$(id -u)" -eq 0 ] && unshare -m -- sh -c 'umount -l /proc && [ ! -e /proc/self/fd ]' 2>/dev/null; then
+if [ -n "${VORNEX_SANITIZED:-}" ]; then
+  # The sanitizers' runtime reads /proc itself and stops without it.
+  echo "skip: fresh files under names (a run without /proc): a sanitized build cannot run without /proc"
+elif [ "$(id -u)" -eq 0 ] && unshare -m -- sh -c 'umount -l /proc && [ ! -e /proc/self/fd ]' 2>/dev/null; then
   kinds+=(named)
 else
   echo "skip: fresh files under names (a run without /proc) need root and a mount namespace"

@@ -192,8 +192,13 @@ awk 'BEGIN { for (i = 0; i < 60000; i++) printf "01/01 10:00:00 Waiting\r\n01/05
 /usr/bin/time -f %M -o "$work/rss" faketime '2026-03-15 12:00:00' "$summary" --days 366 --format csv STEPPING.LOG \
   >/dev/null 2>"$work/err"
 stepping=$?
-check "a log of 60,000 years: status 0, at most 64 MiB at the peak" "0 yes" \
-  "$stepping $([ "$(tail -n 1 "$work/rss")" -lt 65536 ] && echo yes || cat "$work/rss")"
+if [ -n "${VORNEX_SANITIZED:-}" ]; then
+  check "a log of 60,000 years: status 0" 0 "$stepping"
+  echo "skip: the peak of a sanitized build is the sanitizers' own"
+else
+  check "a log of 60,000 years: status 0, at most 64 MiB at the peak" "0 yes" \
+    "$stepping $([ "$(tail -n 1 "$work/rss")" -lt 65536 ] && echo yes || cat "$work/rss")"
+fi
 
 # A period the log does not reach: the summary still, status 0, and where the log's lines run.
 run --month 01 --format csv
