@@ -59,7 +59,8 @@ void CheckSummary(const Summary& s, const Period& period) {
       Fault("a day's time is not the sum of its directions");
     }
     // Each call is of one kind and fails at most once, on the day it began.
-    if (d.failed_in > d.calls_in || d.failed_out > d.calls_out || d.failed_calls != d.failed_in + d.failed_out) {
+    if (d.failed_in > d.calls_in || d.failed_out > d.calls_out ||
+        d.failed_calls != d.failed_in + d.failed_out) {
       Fault("a day's failed calls are not among its calls");
     }
     calls += d.calls_in;

@@ -167,7 +167,8 @@ bool SetTargetDays(LogReader& reader, const std::string_view* dates, std::size_t
 void SetPeriodDays(LogReader& reader, const int32_t* places, std::size_t count) {
   reader.period_places.fill(false);
   for (std::size_t i = 0; i < count; ++i) {
-    if (places[i] >= 0 && places[i] < kPlacesInYear) reader.period_places[static_cast<std::size_t>(places[i])] = true;
+    if (places[i] >= 0 && places[i] < kPlacesInYear)
+      reader.period_places[static_cast<std::size_t>(places[i])] = true;
   }
   reader.period_set = true;
 }

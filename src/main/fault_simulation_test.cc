@@ -171,7 +171,8 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
 
   // The tested opening of the log (and the look at its name in the folder
   // before): a missing file to the program, no stop.
-  if ((fault.operation == OsOperation::kOpen || fault.operation == OsOperation::kLook) && failed.path == kLog) {
+  if ((fault.operation == OsOperation::kOpen || fault.operation == OsOperation::kLook) &&
+      failed.path == kLog) {
     ASSERT_FALSE(got.fatal) << got.console;
     EXPECT_EQ(got.status, kExitLogNotFound);
     EXPECT_NE(got.console.find("Error: Log file not found - T-MAIL.LOG"), std::string::npos);
@@ -183,7 +184,8 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
   // which must be of the file looked at (access denied when that cannot be
   // told); elsewhere the run goes on as without the fault.
   if (fault.operation == OsOperation::kIdentity) {
-    const bool of_the_copy = at > 0 && trace[at - 1].operation == OsOperation::kOpen && trace[at - 1].path == kDebugLog;
+    const bool of_the_copy =
+        at > 0 && trace[at - 1].operation == OsOperation::kOpen && trace[at - 1].path == kDebugLog;
     if (!of_the_copy) {
       EXPECT_EQ(got.status, reference.status);
       EXPECT_EQ(got.console, reference.console);
@@ -228,7 +230,8 @@ void CheckOutcome(const SimulatedRun& run, const Outcome& reference, const OsFau
   // old one exactly as it was, or none where there was none. (The folder's
   // own sync comes after, to put the new name on the device.)
   const bool folder_failed =
-      (failed.operation == OsOperation::kSync || failed.operation == OsOperation::kClose) && failed.path.empty();
+      (failed.operation == OsOperation::kSync || failed.operation == OsOperation::kClose) &&
+      failed.path.empty();
   if (!folder_failed) {
     EXPECT_EQ(got.files.count(kReport), before.count(kReport));
     if (before.count(kReport) != 0 && got.files.count(kReport) != 0) {

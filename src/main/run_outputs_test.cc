@@ -87,8 +87,9 @@ TEST(OutputsInARunTest, AFailedWriteAndThenAFailedConsoleLeaveNoFreshFile) {
   for (uint32_t nth = 1; nth <= 4; ++nth) {
     SCOPED_TRACE(nth);
     PutLogAndOldFiles();
-    EXPECT_EQ(RunInMemory({"-T14/03", "-D+", "T-MAIL.LOG"}, OsFault{OsOperation::kWrite, nth, 101, ConsoleGone}),
-              kDosDiskWriteError);
+    EXPECT_EQ(
+        RunInMemory({"-T14/03", "-D+", "T-MAIL.LOG"}, OsFault{OsOperation::kWrite, nth, 101, ConsoleGone}),
+        kDosDiskWriteError);
     EXPECT_TRUE(FreshFilesLeft().empty());
     std::string bytes;
     ASSERT_TRUE(MemoryFile("T-MAIL.VRX", &bytes));
@@ -181,7 +182,8 @@ TEST(OutputsInARunTest, WhatIsNoPlainFileOfOneNameIsRefused) {
        [](const std::string& at) { return MemoryIsLink(at); }},
       {"a FIFO", [](const std::string& at) { MemoryPutFifo(at); },
        [](const std::string& at) { return MemoryIsFifo(at); }},
-      {"a second name of a file elsewhere", [](const std::string& at) { MemoryPutHardLink(at, "ELSEWHERE/VICTIM"); },
+      {"a second name of a file elsewhere",
+       [](const std::string& at) { MemoryPutHardLink(at, "ELSEWHERE/VICTIM"); },
        [](const std::string& at) {
          std::string bytes;
          return MemoryFile(at, &bytes) && bytes == "not to be written";
@@ -202,7 +204,8 @@ TEST(OutputsInARunTest, WhatIsNoPlainFileOfOneNameIsRefused) {
       // is created, and refused as a folder.
       const std::string action = folder && std::string(o.key) == "-D+" ? "creating" : o.action;
       EXPECT_EQ(status, kDosAccessDenied);
-      EXPECT_NE(MemoryConsole().find("Runtime error 5 at " + action + " " + o.output + "."), std::string::npos)
+      EXPECT_NE(MemoryConsole().find("Runtime error 5 at " + action + " " + o.output + "."),
+                std::string::npos)
           << MemoryConsole();
       EXPECT_TRUE(p.still_there(o.output));
       std::string bytes;

@@ -283,20 +283,30 @@ std::string MapDosPath(std::string_view dos_path) {
 #endif
 }
 
-bool OpenLog(InputFile& file) {
-  file.name = g_files.log_name;
-  if (g_files.folder < 0 || g_files.log_unseen) return false;
-  int error = 0;
-  file.handle = OsTrack(Os().folders.open_at(g_files.folder, g_files.log_leaf, true, &error));
-  if (file.handle < 0) return false;
+namespace {
+
+// The file read, once open: a directory is no file to read (DOS cannot open
+// one either); a file is protected from being written by its identity.
+bool TakeAsInput(InputFile& file) {
+  int ignored = 0;
   if (Os().files.is_directory_handle(file.handle)) {
-    OsClose(file.handle, &error);
+    OsClose(file.handle, &ignored);
     file.handle = -1;
     return false;
   }
   OsFileId id;
   if (Os().files.handle_identity(file.handle, &id)) g_files.log_ids.push_back(id);
   return true;
+}
+
+}  // namespace
+
+bool OpenLog(InputFile& file) {
+  file.name = g_files.log_name;
+  if (g_files.folder < 0 || g_files.log_unseen) return false;
+  int error = 0;
+  file.handle = OsTrack(Os().folders.open_at(g_files.folder, g_files.log_leaf, true, &error));
+  return file.handle >= 0 && TakeAsInput(file);
 }
 
 std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity) {
@@ -481,15 +491,9 @@ bool OpenHostInput(InputFile& file, const std::string& host_path, bool ignore_ca
     *why = Os().errors.describe(error);
     return false;
   }
-  if (Os().files.is_directory_handle(file.handle)) {
-    OsClose(file.handle, &ignored);
-    file.handle = -1;
-    *why = "Is a directory";
-    return false;
-  }
-  OsFileId id;
-  if (Os().files.handle_identity(file.handle, &id)) g_files.log_ids.push_back(id);
-  return true;
+  if (TakeAsInput(file)) return true;
+  *why = "Is a directory";
+  return false;
 }
 
 void CreateHostOutput(OutputFile& file, const std::string& host_path) {
@@ -500,7 +504,8 @@ void CreateHostOutput(OutputFile& file, const std::string& host_path) {
   file.exact = true;
   const FolderAndLeaf where = SplitHostPath(host_path);
   file.leaf = where.leaf;
-  if (file.leaf.empty() || file.leaf == "." || file.leaf == "..") Fatal(kDosAccessDenied, Place(kAction, file.name));
+  if (file.leaf.empty() || file.leaf == "." || file.leaf == "..")
+    Fatal(kDosAccessDenied, Place(kAction, file.name));
   int error = 0;
   int folder = OsTrack(Os().folders.open_folder(where.folder, &error));
   if (folder < 0) Fatal(DosErrorOfOpen(error, true), Place(kAction, file.name));

@@ -61,12 +61,12 @@ void CloseInput(InputFile& file);
 // Placed, the file takes the permission bits of the one it replaces.
 struct OutputFile {
   int handle = -1;
-  std::string name;    // the DOS name, for messages
-  std::string leaf;    // its name in the folder
-  std::string fresh;   // the fresh file's name until it has the output's ("" for none)
-  std::string line;    // the line being written with its line end
+  std::string name;                 // the DOS name, for messages
+  std::string leaf;                 // its name in the folder
+  std::string fresh;                // the fresh file's name until it has the output's ("" for none)
+  std::string line;                 // the line being written with its line end
   const char* action = "creating";  // what a failure names
-  bool exact = false;  // the name as given, never another that differs only in case
+  bool exact = false;               // the name as given, never another that differs only in case
   bool placed = false;
   OsFileId id;
 };

@@ -299,7 +299,8 @@ bool RenameAt(int folder, const std::string& from, const std::string& to, int* e
   }
   g_memory.files[new_path] = std::move(g_memory.files[old_path]);
   g_memory.identity[new_path] = g_memory.identity[old_path];
-  g_memory.permissions[new_path] = g_memory.permissions.count(old_path) ? g_memory.permissions[old_path] : 0644;
+  g_memory.permissions[new_path] =
+      g_memory.permissions.count(old_path) ? g_memory.permissions[old_path] : 0644;
   g_memory.files.erase(old_path);
   g_memory.identity.erase(old_path);
   g_memory.permissions.erase(old_path);

@@ -257,8 +257,7 @@ int OsCreateFresh(int folder, const std::string& /*for_name*/, std::string* name
 #endif
   for (int tries = 0; tries < 100; ++tries) {
     *name = FreshName();
-    int handle =
-        OpenRetrying(folder, *name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, kOwnerOnly);
+    int handle = OpenRetrying(folder, *name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, kOwnerOnly);
     if (handle >= 0) return handle;
     if (errno != EEXIST) break;
   }
@@ -301,8 +300,7 @@ bool OsKeepFresh(int handle, uint32_t permissions, int* error) {
 }
 
 int OsOpenAt(int folder, const std::string& name, bool follow_link, int* error) {
-  int handle =
-      OpenRetrying(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | (follow_link ? 0 : O_NOFOLLOW));
+  int handle = OpenRetrying(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | (follow_link ? 0 : O_NOFOLLOW));
   if (handle < 0) {
     *error = errno == ELOOP && !follow_link ? EACCES : errno;
     return -1;

@@ -2,10 +2,9 @@
 // how fresh files are made, named and kept, and what the lock and the sync
 // make of the host's answers.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -145,8 +144,8 @@ TEST(HostLockTest, WhatAFailedLockMeans) {
     int error;
     OsLock outcome;
   } cases[] = {
-      {EWOULDBLOCK, OsLock::kBusy},       {ENOLCK, OsLock::kUnsupported}, {EOPNOTSUPP, OsLock::kUnsupported},
-      {EINVAL, OsLock::kUnsupported},     {EIO, OsLock::kFailed},         {EBADF, OsLock::kFailed},
+      {EWOULDBLOCK, OsLock::kBusy},   {ENOLCK, OsLock::kUnsupported}, {EOPNOTSUPP, OsLock::kUnsupported},
+      {EINVAL, OsLock::kUnsupported}, {EIO, OsLock::kFailed},         {EBADF, OsLock::kFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

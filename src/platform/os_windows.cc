@@ -216,9 +216,9 @@ bool OsLookAt(int folder, const std::string& name, OsLook* look, int* error) {
 // Which file the name reaches (a link followed). Opening for no access
 // touches nothing.
 bool OsIdentityAt(int folder, const std::string& name, OsFileId* id) {
-  HANDLE file = CreateFileA(InFolder(folder, name).c_str(), 0,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file =
+      CreateFileA(InFolder(folder, name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   bool known = GetFileInformationByHandle(file, &info) != 0;
@@ -250,7 +250,9 @@ bool MarkForDeletion(HANDLE file, bool deleted) {
 
 }  // namespace
 
-void SetFreshSource(void (*fill)(unsigned char (&random)[16]), bool /*always_named*/) { g_fresh_source = fill; }
+void SetFreshSource(void (*fill)(unsigned char (&random)[16]), bool /*always_named*/) {
+  g_fresh_source = fill;
+}
 
 std::string FreshName() {
   unsigned char random[16] = {};
@@ -295,9 +297,10 @@ bool OsKeepFresh(int handle, uint32_t /*permissions*/, int* error) {
 }
 
 int OsOpenAt(int folder, const std::string& name, bool follow_link, int* error) {
-  HANDLE file = CreateFileA(InFolder(folder, name).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+  HANDLE file =
+      CreateFileA(InFolder(folder, name).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = static_cast<int>(GetLastError());
     return -1;

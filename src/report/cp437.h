@@ -92,8 +92,8 @@ inline char Cp437ByteOr(char32_t glyph, char fallback) {
   static const std::array<Entry, 128> kByGlyph = [] {
     std::array<Entry, 128> table{};
     for (int b = 0x80; b < 0x100; ++b) {
-      table[static_cast<std::size_t>(b - 0x80)] = Entry{Cp437Glyph(static_cast<unsigned char>(b)),
-                                                         static_cast<unsigned char>(b)};
+      table[static_cast<std::size_t>(b - 0x80)] =
+          Entry{Cp437Glyph(static_cast<unsigned char>(b)), static_cast<unsigned char>(b)};
     }
     std::sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) { return a.glyph < b.glyph; });
     return table;

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "fields/fields.h"
 #include "day/usage.h"
+#include "fields/fields.h"
 #include "log/sessions.h"
 #include "report/report_file.h"
 
@@ -39,7 +39,6 @@ int CellHeight(uint32_t minutes, uint32_t days);
 using UsageLines = std::array<Text, 18>;
 UsageLines DrawUsageHistogram(const uint8_t heights[3][kHalfHours], const Text& label,
                               const int32_t shown[4]);
-
 
 }  // namespace vornex
 

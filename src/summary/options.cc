@@ -126,14 +126,16 @@ const OptionSpec kOptions[] = {
     {"--today", 0, nullptr, "take in today too", Today},
     {"--format", 0, "F", "text (default: code page 437, CR LF), csv, json or html", Format, "Output:"},
     {"--table", 0, "T", "the CSV table: days (default), links or sessions", Table},
-    {"--output", 'o', "FILE", "write FILE (a fresh file renamed into place) instead of standard output", Output},
+    {"--output", 'o', "FILE", "write FILE (a fresh file renamed into place) instead of standard output",
+     Output},
     {"--help", 'h', nullptr, nullptr, Help},
     {"--version", 0, nullptr, nullptr, Version},
 };
 
 const OptionSpec* Find(const std::string& name) {
   for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name || (spec.short_name != 0 && name.size() == 2 && name[1] == spec.short_name)) return &spec;
+    if (name == spec.name || (spec.short_name != 0 && name.size() == 2 && name[1] == spec.short_name))
+      return &spec;
   }
   return nullptr;
 }
@@ -146,7 +148,8 @@ std::string MakeUsage() {
   for (const OptionSpec& spec : kOptions) {
     if (spec.help == nullptr) continue;
     if (spec.group != nullptr) usage += std::string(spec.group) + "\n";
-    std::string form = spec.short_name != 0 ? std::string("-") + spec.short_name + ", " + spec.name : spec.name;
+    std::string form =
+        spec.short_name != 0 ? std::string("-") + spec.short_name + ", " + spec.name : spec.name;
     if (spec.value != nullptr) form += std::string(" ") + spec.value;
     usage += "  " + form + std::string(form.size() < 18 ? 18 - form.size() : 1, ' ') + spec.help + "\n";
   }

@@ -30,7 +30,9 @@ class PeriodDaysTest : public ::testing::Test {
   }
 };
 
-std::string Two(int32_t v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); }
+std::string Two(int32_t v) {
+  return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10);
+}
 std::string DayOf(const CivilDate& d) { return Two(d.day) + "/" + Two(d.month); }
 
 // One session on each day, of as many bytes as the day's number in the
@@ -89,7 +91,8 @@ TEST_F(PeriodDaysTest, DaysOfTwoYearsKeepApart) {
 // The log's last dated line is in the latest year that puts it not after
 // today: on 29/02 a leap year, and today itself when it is today's.
 TEST_F(PeriodDaysTest, TheLastLineFixesTheYears) {
-  const std::string leap = "28/02 23:57:22 Human caller.\r\n29/02 00:05:08 Returned to T-Mail with errorlevel 255\r\n";
+  const std::string leap =
+      "28/02 23:57:22 Human caller.\r\n29/02 00:05:08 Returned to T-Mail with errorlevel 255\r\n";
   Summary s = Of(leap, Date(2024, 2, 29), Date(2024, 2, 29), Date(2026, 4, 3));
   EXPECT_EQ(s.days[0].terminal_sessions, 1u);
   EXPECT_EQ(s.days[0].seconds_terminal, 300);

@@ -91,7 +91,8 @@ PeriodDays DaysOf(const Period& period) {
     if (d >= period.first && d <= period.last) days.places.push_back(place);
     if (scanned[place]) continue;
     scanned[place] = true;
-    days.scanned.push_back(TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
+    days.scanned.push_back(
+        TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
   }
   return days;
 }
@@ -169,8 +170,8 @@ LogDay& DayOfLine(LogDays& log, int32_t year, int32_t place) {
 // The year the log's last dated line fixes, against the years counted.
 int32_t YearShift(const LineYears& years, const CivilDate& today) {
   if (!years.seen) return 0;
-  return int32_t{LatestYearOf(years.place, static_cast<uint16_t>(today.year), static_cast<uint16_t>(today.month),
-                              static_cast<uint16_t>(today.day))} -
+  return int32_t{LatestYearOf(years.place, static_cast<uint16_t>(today.year),
+                              static_cast<uint16_t>(today.month), static_cast<uint16_t>(today.day))} -
          years.year;
 }
 

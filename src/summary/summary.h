@@ -37,7 +37,7 @@ struct DayFigures {
   uint32_t failed_calls = 0;       // calls that neither a summary nor a person answered
   uint32_t failed_in = 0;
   uint32_t failed_out = 0;
-  int32_t seconds_in = 0;          // time on line, as the histogram's panel
+  int32_t seconds_in = 0;  // time on line, as the histogram's panel
   int32_t seconds_out = 0;
   int32_t seconds_terminal = 0;
   int32_t seconds_total = 0;
@@ -57,9 +57,9 @@ struct PeriodLink {
   int64_t seconds = 0;             // on line in its sessions with traffic
   int64_t bytes_received = 0;
   int64_t bytes_sent = 0;
-  uint16_t cps_min = 0;  // lowest of the days' lowest rates; 0 when none
-  uint16_t cps_max = 0;  // highest of the days' highest rates; 0 when none
-  uint32_t days = 0;     // days it was seen on
+  uint16_t cps_min = 0;       // lowest of the days' lowest rates; 0 when none
+  uint16_t cps_max = 0;       // highest of the days' highest rates; 0 when none
+  uint32_t days = 0;          // days it was seen on
   uint32_t failed_calls = 0;  // outgoing calls to it that failed
 };
 // (bytes received + sent) / seconds, or -1 when it has no seconds.

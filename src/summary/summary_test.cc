@@ -221,7 +221,7 @@ TEST_F(SummaryOfLog, CallsAsASysopCountsThem) {
   EXPECT_EQ(d.calls_in, 2u);
   EXPECT_EQ(d.calls_out, 4u);
   EXPECT_EQ(d.calls_terminal, 1u);
-  EXPECT_EQ(d.failed_in, 2u);  // 08:00 and 23:00
+  EXPECT_EQ(d.failed_in, 2u);   // 08:00 and 23:00
   EXPECT_EQ(d.failed_out, 2u);  // 10:00 and 22:00
   EXPECT_EQ(d.failed_calls, 4u);
   EXPECT_EQ(d.sessions, 2u);

@@ -298,18 +298,14 @@ void DaysTable(std::string& out, const Summary& s) {
 
 // ---- the links ------------------------------------------------------------
 
-std::string Mark(uint8_t password) {
-  static constexpr const char* kMarks[] = {"*", "!", "?", " "};
-  return kMarks[password <= NotReported ? password : uint8_t{NotReported}];
-}
-
 std::string Rate(int64_t rate) { return rate > 0 ? Right(FitNumber(rate, 4), 4) : std::string(4, ' '); }
 
 void AddLinkRow(std::string& out, const Table& t, const PeriodLink& l) {
   std::vector<std::string> station = StationLines(l.address, 14);
   AddLine(out,
-          Row(t, {" " + Mark(l.password) + " " + station[0], Right(FitNumber(l.days, 3), 3) + " ",
-                  Right(FitNumber(l.sessions, 4), 4) + " ", Right(FitDuration(l.seconds, 8), 8) + " ",
+          Row(t, {" " + std::string(1, PasswordMark(l.password)) + " " + station[0],
+                  Right(FitNumber(l.days, 3), 3) + " ", Right(FitNumber(l.sessions, 4), 4) + " ",
+                  Right(FitDuration(l.seconds, 8), 8) + " ",
                   Right(FitNumber(l.bytes_received, 8), 8) + " " + Right(FitNumber(l.bytes_sent, 8), 8) + " ",
                   Rate(l.cps_min) + " " + Rate(l.cps_max) + " " + Rate(AverageRate(l)) + " "}));
   if (station.size() > 1) AddLine(out, Row(t, {"   " + station[1]}));

@@ -64,7 +64,8 @@ std::string Words(uint16_t code) {
     case vornex::kDosDiskWriteError:
       return "write error (a full disk or a file-size limit)";
     case vornex::kHeapExhausted:
-      return "out of memory: the heap of " + std::to_string(vornex::g_HeapArenaSize >> 20) + " MiB is used up";
+      return "out of memory: the heap of " + std::to_string(vornex::g_HeapArenaSize >> 20) +
+             " MiB is used up";
     default:
       return "error " + std::to_string(code);
   }
@@ -80,17 +81,19 @@ std::string Words(uint16_t code) {
   if (!place.empty() && place.back() == '.') place.remove_suffix(1);
   std::string words = Words(code);
   if (code == vornex::kHeapExhausted && place.substr(0, 9) == "reserving") {
-    words = "out of memory: the host refuses the heap of " + std::to_string(vornex::g_HeapArenaSize >> 20) + " MiB";
+    words = "out of memory: the host refuses the heap of " + std::to_string(vornex::g_HeapArenaSize >> 20) +
+            " MiB";
   }
-  std::fprintf(stderr, "vornex-summary: %.*s: %s\n", static_cast<int>(place.size()), place.data(), words.c_str());
+  std::fprintf(stderr, "vornex-summary: %.*s: %s\n", static_cast<int>(place.size()), place.data(),
+               words.c_str());
   std::_Exit(kStatusFiles);
 }
 
 // dd/mm, or dd/mm/yy with the year.
 std::string DayText(const CivilDate& date, bool with_year) {
   char text[16];
-  std::snprintf(text, sizeof text, with_year ? "%02d/%02d/%02d" : "%02d/%02d", date.day % 100, date.month % 100,
-                ((date.year % 100) + 100) % 100);
+  std::snprintf(text, sizeof text, with_year ? "%02d/%02d/%02d" : "%02d/%02d", date.day % 100,
+                date.month % 100, ((date.year % 100) + 100) % 100);
   return text;
 }
 
@@ -149,7 +152,8 @@ int main(int argc, char** argv) {
   // the day report finds it.
   vornex::InputFile log;
   const bool default_log = options.log.empty();
-  if (!vornex::OpenHostInput(log, default_log ? std::string("T-MAIL.LOG") : options.log, default_log, &error)) {
+  if (!vornex::OpenHostInput(log, default_log ? std::string("T-MAIL.LOG") : options.log, default_log,
+                             &error)) {
     return Fail(kStatusFiles, log.name + ": " + error);
   }
 
@@ -159,7 +163,8 @@ int main(int argc, char** argv) {
   vornex::BuildSummary(vornex::LogSource{ReadLog, &log}, period, today, summary);
   vornex::CloseInput(log);
   if (!summary.mailer_log) {
-    std::fprintf(stderr, "vornex-summary: %s %s\n", log.name.c_str(), std::string(vornex::kNoMailerLog).c_str());
+    std::fprintf(stderr, "vornex-summary: %s %s\n", log.name.c_str(),
+                 std::string(vornex::kNoMailerLog).c_str());
   } else if (summary.dated && !summary.period_reached) {
     // The summary is still written, of zeros; the sysop learns why.
     std::fprintf(stderr, "vornex-summary: %s holds no line of %s-%s; its lines run from %s to %s\n",
