@@ -42,10 +42,17 @@ bool Days(Reading& r, const std::string& value, std::string& error) {
   return Number(value, "--days", r.options.period.days, error);
 }
 
-bool Month(Reading& r, const std::string& value, std::string& error) {
+bool Month(Reading& r, const std::string& value, std::string& /*error*/) {
   ++r.period_options;
   r.options.period.kind = PeriodKind::kMonth;
-  return Number(value, "--month", r.options.period.month, error);
+  r.options.period.month = value;
+  return true;
+}
+
+bool Year(Reading& r, const std::string& value, std::string& error) {
+  ++r.period_options;
+  r.options.period.kind = PeriodKind::kYear;
+  return Number(value, "--year", r.options.period.year, error);
 }
 
 bool From(Reading& r, const std::string& value, std::string& /*error*/) {
@@ -119,9 +126,10 @@ bool Version(Reading& r, const std::string& /*value*/, std::string& /*error*/) {
 
 const OptionSpec kOptions[] = {
     {"--days", 0, "N", "the N days up to yesterday (default 7)", Days,
-     "Period (dates dd/mm, each the latest such day not after today):"},
-    {"--month", 0, "MM", "that calendar month, the latest one that has begun", Month},
-    {"--from", 0, "DD/MM", "from that day; --to DD/MM ends it (default yesterday)", From},
+     "Period (dates dd/mm, the latest such day not after today, or yyyy-mm-dd):"},
+    {"--month", 0, "MM", "that calendar month, the latest one that has begun (or yyyy-mm)", Month},
+    {"--year", 0, "YYYY", "that calendar year (up to yesterday when current)", Year},
+    {"--from", 0, "DATE", "from that day; --to DATE ends it (default yesterday)", From},
     {"--to", 0, "DD/MM", nullptr, To},
     {"--today", 0, nullptr, "take in today too", Today},
     {"--format", 0, "F", "text (default: code page 437, CR LF), csv, json or html", Format, "Output:"},
@@ -201,7 +209,7 @@ bool ReadLogName(SummaryOptions& options, const std::string& arg, std::string& e
 // What the options ask for together.
 bool CheckTogether(const Reading& r, std::string& error) {
   if (r.period_options > 1) {
-    error = "one period at a time: --days, --month or --from";
+    error = "one period at a time: --days, --month, --year or --from";
   } else if (r.to_given && r.options.period.kind != PeriodKind::kRange) {
     error = "--to ends a period that --from begins";
   } else if (r.options.table_given && r.options.format != SummaryFormat::kCsv) {

@@ -91,64 +91,129 @@ bool ReadDayMonth(std::string_view text, int32_t& day, int32_t& month) {
   return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(2000, month);
 }
 
+bool ReadIsoDate(std::string_view text, CivilDate& date) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  return ReadDigits(text.substr(0, 4), 4, date.year) && ReadDigits(text.substr(5, 2), 2, date.month) &&
+         ReadDigits(text.substr(8, 2), 2, date.day) && date.year >= 1 &&
+         IsRealDate(date.year, date.month, date.day);
+}
+
+namespace {
+
+// The period from first to last, cut at the end (yesterday, or today with
+// --today), and not longer than a year: or false with what is wrong.
+bool Within(int64_t first, int64_t last, int64_t end, const char* what, Period& period, std::string& error) {
+  if (last > end) last = end;
+  if (last < first) {
+    error = std::string(what) + (first == end + 1 ? " has begun today: it has no day before today yet "
+                                                    "(--today takes in today)"
+                                                  : " lies after today");
+    return false;
+  }
+  if (last - first + 1 > kMaxPeriodDays) {
+    error = "the period " + IsoDate(DateOfDayNumber(first)) + " to " + IsoDate(DateOfDayNumber(last)) +
+            " is longer than 366 days";
+    return false;
+  }
+  period = Period{first, last};
+  return true;
+}
+
+bool DaysPeriod(const PeriodRequest& request, int64_t end, Period& period, std::string& error) {
+  if (request.days < 1 || request.days > kMaxPeriodDays) {
+    error = "--days takes a number of days from 1 to 366";
+    return false;
+  }
+  period = Period{end - request.days + 1, end};
+  return true;
+}
+
+// MM: the latest such month that has begun; yyyy-mm: that one.
+bool MonthPeriod(const PeriodRequest& request, const CivilDate& today, int64_t end, Period& period,
+                 std::string& error) {
+  const std::string& text = request.month;
+  int32_t year = 0, month = 0;
+  const bool with_year = text.size() == 7 && text[4] == '-';
+  if (with_year ? !ReadDigits(std::string_view(text).substr(0, 4), 4, year) ||
+                      !ReadDigits(std::string_view(text).substr(5), 2, month) || year < 1
+                : !ReadDigits(text, 6, month)) {
+    error = "bad month '" + text + "' for --month (MM or yyyy-mm)";
+    return false;
+  }
+  if (month < 1 || month > 12) {
+    error = "--month takes a month from 1 to 12";
+    return false;
+  }
+  if (!with_year) year = month > today.month ? today.year - 1 : today.year;
+  const int64_t first = DayNumber(CivilDate{year, month, 1});
+  const int64_t last = DayNumber(CivilDate{year, month, DaysInMonth(year, month)});
+  return Within(first, last, end, "the month", period, error);
+}
+
+bool YearPeriod(const PeriodRequest& request, int64_t end, Period& period, std::string& error) {
+  if (request.year < 1) {
+    error = "--year takes a year of four digits";
+    return false;
+  }
+  return Within(DayNumber(CivilDate{request.year, 1, 1}), DayNumber(CivilDate{request.year, 12, 31}), end,
+                "the year", period, error);
+}
+
+// A date of --from or --to: with its year as it stands; dd/mm the latest such
+// day not after today (--from) or the first such day from the period's first
+// on (--to).
+bool RangeDate(const std::string& text, const char* option, const CivilDate* from, const CivilDate& today,
+               CivilDate& date, std::string& error) {
+  if (ReadIsoDate(text, date)) return true;
+  int32_t day = 0, month = 0;
+  if (!ReadDayMonth(text, day, month)) {
+    error = "bad date '" + text + "' for " + option + " (dd/mm or yyyy-mm-dd)";
+    return false;
+  }
+  date = from == nullptr ? LatestNotAfter(day, month, today) : FirstNotBefore(day, month, *from);
+  return true;
+}
+
+bool RangePeriod(const PeriodRequest& request, const CivilDate& today, int64_t end, Period& period,
+                 std::string& error) {
+  CivilDate from, to;
+  if (!RangeDate(request.from, "--from", nullptr, today, from, error)) return false;
+  int64_t last = end;
+  if (!request.to.empty()) {
+    if (!RangeDate(request.to, "--to", &from, today, to, error)) return false;
+    last = DayNumber(to);
+    if (last > DayNumber(today)) {
+      error = "the period " + IsoDate(from) + " to " + IsoDate(to) + " goes past today, " + IsoDate(today);
+      return false;
+    }
+    if (last < DayNumber(from)) {
+      error = "the period " + IsoDate(from) + " to " + IsoDate(to) + " ends before it begins";
+      return false;
+    }
+  }
+  if (DayNumber(from) > end) {
+    error =
+        "the period begins " + std::string(DayNumber(from) == end + 1 ? "today: it has no day before today "
+                                                                        "(--today takes in today)"
+                                                                      : "after today");
+    return false;
+  }
+  return Within(DayNumber(from), last, last, "the period", period, error);
+}
+
+}  // namespace
+
 bool ResolvePeriod(const PeriodRequest& request, const CivilDate& today, Period& period, std::string& error) {
-  const int64_t now = DayNumber(today);
-  const int64_t end = request.today ? now : now - 1;
+  const int64_t end = request.today ? DayNumber(today) : DayNumber(today) - 1;
   switch (request.kind) {
     case PeriodKind::kDays:
-      if (request.days < 1 || request.days > kMaxPeriodDays) {
-        error = "--days takes a number of days from 1 to 366";
-        return false;
-      }
-      period = Period{end - request.days + 1, end};
-      return true;
-    case PeriodKind::kMonth: {
-      if (request.month < 1 || request.month > 12) {
-        error = "--month takes a month from 1 to 12";
-        return false;
-      }
-      int32_t year = request.month > today.month ? today.year - 1 : today.year;
-      CivilDate first{year, request.month, 1};
-      CivilDate last{year, request.month, DaysInMonth(year, request.month)};
-      period = Period{DayNumber(first), DayNumber(last) < end ? DayNumber(last) : end};
-      if (period.last < period.first) {
-        error = "the month has begun today: it has no day before today yet (--today takes in today)";
-        return false;
-      }
-      return true;
-    }
-    case PeriodKind::kRange: {
-      int32_t day = 0, month = 0;
-      if (!ReadDayMonth(request.from, day, month)) {
-        error = "bad date '" + request.from + "' for --from (dd/mm)";
-        return false;
-      }
-      CivilDate from = LatestNotAfter(day, month, today);
-      int64_t last = end;
-      if (!request.to.empty()) {
-        if (!ReadDayMonth(request.to, day, month)) {
-          error = "bad date '" + request.to + "' for --to (dd/mm)";
-          return false;
-        }
-        last = DayNumber(FirstNotBefore(day, month, from));
-        if (last > now) {
-          error = "the period " + IsoDate(from) + " to " + IsoDate(DateOfDayNumber(last)) +
-                  " goes past today, " + IsoDate(today);
-          return false;
-        }
-      }
-      period = Period{DayNumber(from), last};
-      if (period.last < period.first) {
-        error = "the period begins today: it has no day before today (--today takes in today)";
-        return false;
-      }
-      if (period.last - period.first + 1 > kMaxPeriodDays) {
-        error = "the period " + IsoDate(from) + " to " + IsoDate(DateOfDayNumber(period.last)) +
-                " is longer than 366 days";
-        return false;
-      }
-      return true;
-    }
+      return DaysPeriod(request, end, period, error);
+    case PeriodKind::kMonth:
+      return MonthPeriod(request, today, end, period, error);
+    case PeriodKind::kYear:
+      return YearPeriod(request, end, period, error);
+    case PeriodKind::kRange:
+      return RangePeriod(request, today, end, period, error);
   }
   return false;
 }

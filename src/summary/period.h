@@ -29,12 +29,15 @@ std::string IsoDate(const CivilDate& date);
 
 constexpr int32_t kMaxPeriodDays = 366;
 
-enum class PeriodKind : uint8_t { kDays, kMonth, kRange };
+enum class PeriodKind : uint8_t { kDays, kMonth, kRange, kYear };
 
+// Dates are dd/mm (the latest such day, as the log's lines are dated) or, with
+// their year, yyyy-mm-dd; a month MM or yyyy-mm.
 struct PeriodRequest {
   PeriodKind kind = PeriodKind::kDays;
   int32_t days = 7;    // --days
-  int32_t month = 0;   // --month
+  std::string month;   // --month
+  int32_t year = 0;    // --year
   std::string from;    // --from
   std::string to;      // --to, empty when not given
   bool today = false;  // --today: the period may take in today
@@ -50,6 +53,8 @@ bool ResolvePeriod(const PeriodRequest& request, const CivilDate& today, Period&
 
 // dd/mm (one or two digits each) as day and month, or false when it is none.
 bool ReadDayMonth(std::string_view text, int32_t& day, int32_t& month);
+// yyyy-mm-dd, a real date; false when it is none.
+bool ReadIsoDate(std::string_view text, CivilDate& date);
 // A number of at most max_digits decimal digits and nothing else.
 bool ReadDigits(std::string_view text, std::size_t max_digits, int32_t& value);
 

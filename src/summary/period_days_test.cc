@@ -132,6 +132,22 @@ TEST_F(PeriodDaysTest, PeriodTotalsPastTwoGigabytes) {
   EXPECT_EQ(s.links[0].bytes_received, int64_t{6000000000});
 }
 
+// A period years before today, in a log that runs on to today: its own year's
+// days are summed, however many years of lines come after them.
+TEST_F(PeriodDaysTest, AYearLongBefore) {
+  std::string log;
+  for (int year = 2018; year <= 2026; ++year) {
+    log += "15/02 10:00:00 Waiting\r\n15/06 10:00:00 \xFE 2:5020/1, bytes " + std::to_string(year) +
+           "/0, time 0:01:00\r\n15/10 10:00:00 Waiting\r\n";
+  }
+  for (int year : {2018, 2021, 2025}) {
+    Summary s = Of(log, Date(year, 1, 1), Date(year, 12, 31), Date(2026, 12, 1));
+    int64_t bytes = 0;
+    for (const DayFigures& d : s.days) bytes += d.bytes_received;
+    EXPECT_EQ(bytes, year) << year;
+  }
+}
+
 // A log that steps round the calendar, a year every three lines, with the
 // period's days in every year: the latest year's are summed, and only the
 // last few years' days are kept on the way.

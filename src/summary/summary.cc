@@ -41,10 +41,14 @@ int32_t PlaceOf(const CivilDate& date) { return (date.month - 1) * 31 + (date.da
 
 CivilDate DateOfPlace(int32_t place, int32_t year) { return CivilDate{year, place / 31 + 1, place % 31 + 1}; }
 
-// The counted years behind the current line's whose days are still kept: the
-// period lies at most a year before the log's last line, and a log whose
-// dates step back (lines out of order about New Year) is allowed two years.
-constexpr int32_t kYearsKept = 3;
+// The counted years behind the current line's whose days are still kept: as
+// many as lie between the period's first year and today (the log's last line
+// is at most that far after the period), and two more for a log whose dates
+// step back (lines out of order about New Year).
+int32_t YearsKept(const Period& period, const CivilDate& today) {
+  const int32_t behind = today.year - DateOfDayNumber(period.first).year;
+  return (behind > 1 ? behind : 1) + 2;
+}
 
 // The session event on the day's own figures, once the builder has seen it.
 void CountSessionEvent(DayFigures& f, EventKind kind, bool appended) {
@@ -143,6 +147,7 @@ namespace {
 // The log's days of the period's places, by counted year, with the calls
 // that run across them.
 struct LogDays {
+  int32_t years_kept = 3;
   std::map<int64_t, std::unique_ptr<LogDay>> days;
   LogDay* last = nullptr;
   int64_t last_key = -1;
@@ -156,7 +161,7 @@ LogDay& DayOfLine(LogDays& log, int32_t year, int32_t place) {
   if (!slot) {
     slot = std::make_unique<LogDay>();
     // The days of counted years long gone are no period's.
-    auto keep = log.days.lower_bound(DayKey(year - kYearsKept, 0));
+    auto keep = log.days.lower_bound(DayKey(year - log.years_kept, 0));
     for (auto it = log.days.begin(); it != keep; ++it) {
       if (log.call.day == &it->second->calls) log.call.day = nullptr;
     }
@@ -186,6 +191,7 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
   StartReader(reader, source);
   SetPeriodDays(reader, period_days.places.data(), period_days.places.size());
   LogDays log;
+  log.years_kept = YearsKept(period, today);
   int32_t first_place = -1;
   EventKind kind = EndOfLog;
   for (;;) {

@@ -206,4 +206,25 @@ check "a month the log does not reach: status 0, zeros, and the days the log cov
   "0|vornex-summary: T-MAIL.LOG holds no line of 01/01-31/01; its lines run from 10/03/26 to 14/03/26" \
   "$status|$err"
 
+# A date with its year: in a log of fifteen months, two Decembers, the earlier one summed alone is
+# the summary of that December cut out of the log (but for the year of its dates).
+month_log() {  # YEAR_TAG: a month of December and then January, sessions of bytes made of the tag
+  awk -v tag="$1" 'BEGIN {
+    for (d = 1; d <= 31; d++) {
+      printf "%02d/12 10:00:00 \376 Incoming call: CONNECT 33600\r\n", d
+      printf "%02d/12 10:02:00 \376 2:5020/%d, bytes %d/%d, time 0:02:00\r\n", d, d, tag * 100 + d, d
+    }
+  }'
+}
+{ month_log 1; for m in 01 02 03 04 05 06 07 08 09 10 11; do printf '15/%s 12:00:00 Waiting\r\n' "$m"; done
+  month_log 2; printf '10/01 12:00:00 Waiting\r\n'; } >YEARS.LOG
+month_log 1 >EARLIER.LOG
+days_without_dates() { tr -d '\r' <"$1" | cut -d, -f2-; }
+faketime '2026-01-12 12:00:00' "$summary" --month 2024-12 --format csv YEARS.LOG >"$work/years.csv" 2>/dev/null
+faketime '2025-01-12 12:00:00' "$summary" --month 12 --format csv EARLIER.LOG >"$work/earlier.csv" 2>/dev/null
+check "--month 2024-12 of two Decembers is the earlier one alone" "yes|2024-12-31" \
+  "$(cmp -s <(days_without_dates "$work/years.csv") <(days_without_dates "$work/earlier.csv") && echo yes)|$(tail -n 1 "$work/years.csv" | tr -d '\r' | cut -d, -f1)"
+run --from 2026-03-10 --to 2026-03-14 --format csv
+check "dates with their year: the example's five days" "0 5" "$status $(tr -d '\r' <out | grep -c '^2026-03-1[0-4],')"
+
 [ "$failures" -eq 0 ] || { echo "cli.sh: $failures failed" >&2; exit 1; }
