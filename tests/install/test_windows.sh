@@ -141,6 +141,9 @@ for file in vornex.exe vornex-pm.exe vornex-view.exe vornex-summary.exe NIGHTLY.
 done
 crlf_only() { [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ]; }
 for file in NIGHTLY.CMD README.TXT; do nightly_check "$file has CR LF line ends" crlf_only "$fido/VORNEX/$file"; done
+for program in VORNEX.EXE VORNEX-PM.EXE VORNEX-VIEW.EXE VORNEX-SUMMARY.EXE NIGHTLY.CMD; do
+  nightly_check "README.TXT names $program" grep -q "^  $program " "$fido/VORNEX/README.TXT"
+done
 cp "$fido/VORNEX/T-MAIL.LOG" "$fido/T-MAIL.LOG"
 nightly() {  # nightly NOW LOG: NIGHTLY.CMD LOG at that time; prints its status and VORNEX.ERR's new lines
   local before
