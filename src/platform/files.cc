@@ -472,6 +472,13 @@ void CloseOutput(OutputFile& file) {
 bool OpenHostInput(InputFile& file, const std::string& host_path, bool ignore_case, std::string* why) {
   file = InputFile{};
   file.name = host_path;
+  if (host_path == "-") {
+    file.name = "standard input";
+    file.handle = OsTrack(Os().console.standard_input());
+    if (file.handle >= 0 && TakeAsInput(file)) return true;
+    *why = "cannot be read";
+    return false;
+  }
   const FolderAndLeaf where = SplitHostPath(host_path);
   int error = 0;
   int folder = OsTrack(Os().folders.open_folder(where.folder, &error));

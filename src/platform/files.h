@@ -93,7 +93,8 @@ void CloseOutput(OutputFile& file);
 // used as given. The file they read: opened through its folder (a link
 // followed, a FIFO without waiting for a writer; with ignore_case, the last
 // part matched as the day report matches its log), and protected as the log
-// is. False with *why, the host's words, when it cannot be opened.
+// is; "-" is standard input. False with *why, the host's words, when it
+// cannot be opened.
 bool OpenHostInput(InputFile& file, const std::string& host_path, bool ignore_case, std::string* why);
 // Their output: the folder of the path opened once (not locked) and a fresh
 // file made there for the name exactly as given, which PlaceOutput or

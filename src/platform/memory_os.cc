@@ -324,6 +324,8 @@ bool RemoveAt(int folder, const char* name) {
 }
 
 int StandardOutput() { return kConsole; }
+// Nothing stands behind standard input here: it reads as the end at once.
+int StandardInput() { return -1; }
 
 OsEntry Lookup(const std::string& host_path) {
   std::string path = Followed(Canonical(host_path));
@@ -389,6 +391,7 @@ OsBackend MakeMemory() {
   b.names.lookup = Lookup;
   b.names.list_directory = ListDirectory;
   b.console.standard_output = StandardOutput;
+  b.console.standard_input = StandardInput;
   b.clock.local_date = LocalDate;
   b.clock.milliseconds = Milliseconds;
   b.heap.heap_grant = HeapGrant;

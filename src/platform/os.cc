@@ -41,6 +41,7 @@ OsBackend MakeHost() {
   b.names.lookup = host::OsLookup;
   b.names.list_directory = host::OsListDirectory;
   b.console.standard_output = host::OsStandardOutput;
+  b.console.standard_input = host::OsStandardInput;
   b.clock.local_date = host::OsLocalDate;
   b.clock.milliseconds = host::OsMilliseconds;
   b.heap.heap_grant = HostHeapGrant;
@@ -80,7 +81,7 @@ bool Complete(const OsBackend& b) {
   const bool folders = d.open_folder && d.lock_folder && d.list_folder && d.look_at && d.identity_at &&
                        d.create_fresh && d.name_fresh && d.keep_fresh && d.open_at && d.rename_at &&
                        d.remove_at;
-  return files && folders && b.names.lookup && b.names.list_directory && b.console.standard_output &&
+  return files && folders && b.names.lookup && b.names.list_directory && b.console.standard_output && b.console.standard_input &&
          b.clock.local_date && b.clock.milliseconds && b.heap.heap_grant && b.errors.dos_error_of_open &&
          b.errors.dos_error_of_read && b.errors.dos_error_of_write && b.errors.describe;
 }

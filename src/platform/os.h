@@ -124,6 +124,8 @@ struct OsNameCalls {
 
 struct OsConsoleCalls {
   int (*standard_output)() = nullptr;
+  // What the programs of the host read as "-".
+  int (*standard_input)() = nullptr;
 };
 
 struct OsClockCalls {

@@ -19,6 +19,7 @@ bool OsIsDirectoryHandle(int handle) {
 }
 
 int OsStandardOutput() { return 1; }
+int OsStandardInput() { return 0; }
 
 bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error) {
   while (count > 0) {

@@ -35,6 +35,7 @@ bool OsRemoveAt(int folder, const char* name);
 OsEntry OsLookup(const std::string& host_path);
 std::vector<std::string> OsListDirectory(const std::string& host_path);
 int OsStandardOutput();
+int OsStandardInput();
 // clock.cc
 void OsLocalDate(uint16_t* year, uint16_t* month, uint16_t* day);
 int64_t OsMilliseconds();

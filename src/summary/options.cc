@@ -151,7 +151,7 @@ const OptionSpec* Find(const std::string& name) {
 std::string MakeUsage() {
   std::string usage =
       "Usage: vornex-summary [OPTIONS] [LOG]\n"
-      "Sums up the mailer's log (LOG, else T-MAIL.LOG in the current folder) over a period.\n"
+      "Sums up the mailer's log (LOG, - for standard input, else T-MAIL.LOG here) over a period.\n"
       "\n";
   for (const OptionSpec& spec : kOptions) {
     if (spec.help == nullptr) continue;

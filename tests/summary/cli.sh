@@ -227,4 +227,14 @@ check "--month 2024-12 of two Decembers is the earlier one alone" "yes|2024-12-3
 run --from 2026-03-10 --to 2026-03-14 --format csv
 check "dates with their year: the example's five days" "0 5" "$status $(tr -d '\r' <out | grep -c '^2026-03-1[0-4],')"
 
+# "-" is standard input: the same summary as of the file, and never written over by -o.
+faketime '2026-03-15 12:00:00' "$summary" --from 10/03 --to 14/03 --format csv T-MAIL.LOG >"$work/file.csv" 2>/dev/null
+faketime '2026-03-15 12:00:00' "$summary" --from 10/03 --to 14/03 --format csv - <T-MAIL.LOG >"$work/stdin.csv" 2>/dev/null
+check "- reads standard input as the log" "0|yes" "$?|$(cmp -s "$work/file.csv" "$work/stdin.csv" && echo yes)"
+cat T-MAIL.LOG | faketime '2026-03-15 12:00:00' "$summary" --days 5 --format csv - >"$work/piped.csv" 2>/dev/null
+check "- reads a pipe" "0" "${PIPESTATUS[1]}"
+faketime '2026-03-15 12:00:00' "$summary" --days 5 -o T-MAIL.LOG - <T-MAIL.LOG >/dev/null 2>&1
+check "-o at the file behind standard input: status 2, the log as it was" "2|yes" \
+  "$?|$(cmp -s log-copy T-MAIL.LOG && echo yes)"
+
 [ "$failures" -eq 0 ] || { echo "cli.sh: $failures failed" >&2; exit 1; }
