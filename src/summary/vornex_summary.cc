@@ -131,6 +131,7 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
 int main(int argc, char** argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stdin), _O_BINARY);  // a log read as "-" is bytes, its CR LF as they are
 #endif
   std::vector<std::string> arguments(argv + 1, argv + argc);
   vornex::SummaryOptions options;
