@@ -21,6 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# zlib (Debian package libz-mingw-w64-dev) as a static library too, not its DLL's import library.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Lets CMake run the programs it builds (and CTest, when tests are built) through Wine.
 find_program(VORNEX_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)

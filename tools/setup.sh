@@ -3,12 +3,12 @@
 #
 #   tools/setup.sh STEP...     run | test | sanitize | package | windows | page
 #
-#   run       CMake, a C++ compiler, iconv: `make run`
+#   run       CMake, a C++ compiler, iconv, zlib's headers: `make run`
 #   test      what run needs, GoogleTest, faketime, strace, the time zone data, Python 3 and its
 #             jsonschema (the summary's tests): `make test`
 #   sanitize  clang with the sanitizer and libFuzzer runtimes: `make test SANITIZE=1`, `make fuzz`
 #   package   dpkg-dev, lintian, binutils, file, man and groff: `make test-install`, `make test-package`
-#   windows   the mingw-w64 cross compiler and Wine: `make windows`, `make test-windows`
+#   windows   the mingw-w64 cross compiler, its zlib and Wine: `make windows`, `make test-windows`
 #   page      Chromium and a monospace font that draws box characters: `make test-page`, `make screenshot`
 #
 # Says nothing when all is there. Otherwise one line names what it installs, then apt-get does it,
@@ -27,6 +27,7 @@ for step in "$@"; do
       have cmake || lack cmake
       have c++ || have g++ || lack g++
       have iconv || lack libc-bin
+      [ -f /usr/include/zlib.h ] || lack zlib1g-dev
       if [ "$step" = test ]; then
         [ -f /usr/include/gtest/gtest.h ] || lack libgtest-dev
         have faketime || lack faketime
@@ -53,6 +54,7 @@ for step in "$@"; do
       ;;
     windows)
       have x86_64-w64-mingw32-g++-posix || lack g++-mingw-w64-x86-64-posix
+      [ -f /usr/x86_64-w64-mingw32/include/zlib.h ] || lack libz-mingw-w64-dev
       have wine || have wine64 || [ -x /usr/lib/wine/wine64 ] || lack wine64
       ;;
     page)

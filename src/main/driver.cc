@@ -48,9 +48,20 @@ Text DayAndMonth(uint16_t day, uint16_t month) {
   return TwoDigitPair(static_cast<uint8_t>(day), '/', static_cast<uint8_t>(month));
 }
 
-// The log as a source of bytes for the reader.
+// The log as a source of bytes for the reader, and its first two bytes: a
+// log compressed with gzip begins 1F 8B.
+struct LogBytes {
+  InputFile* file;
+  unsigned char head[2] = {};
+  std::size_t head_size = 0;
+};
 std::size_t ReadLogFile(void* context, char* into, std::size_t capacity) {
-  return ReadInput(*static_cast<InputFile*>(context), into, capacity);
+  auto& log = *static_cast<LogBytes*>(context);
+  std::size_t n = ReadInput(*log.file, into, capacity);
+  for (std::size_t i = 0; i < n && log.head_size < sizeof log.head; ++i) {
+    log.head[log.head_size++] = static_cast<unsigned char>(into[i]);
+  }
+  return n;
 }
 
 // Console line 7, rewritten in place. A year of log shows it about a million
@@ -223,9 +234,10 @@ constexpr Section kSections[] = {
 // builder; the sessions end up in the list. stamp_seen tells whether any line
 // had the mailer's stamp.
 void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions, int32_t& line_count,
-             bool& stamp_seen) {
+             bool& stamp_seen, bool& gzip) {
+  LogBytes bytes{&log_file};
   LogReader reader;
-  StartReader(reader, LogSource{ReadLogFile, &log_file});
+  StartReader(reader, LogSource{ReadLogFile, &bytes});
   SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
   SessionBuilder builder;
   EventKind kind = EndOfLog;
@@ -235,6 +247,7 @@ void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions
   } while (kind != EndOfLog);
   line_count = reader.LineCount;
   stamp_seen = reader.StampSeen;
+  gzip = bytes.head_size == 2 && bytes.head[0] == 0x1F && bytes.head[1] == 0x8B;
 }
 
 }  // namespace
@@ -291,7 +304,8 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   SessionList sessions;
   int32_t line_count = 0;
   bool stamp_seen = false;
-  ReadLog(log_file, target_date, sessions, line_count, stamp_seen);
+  bool gzip = false;
+  ReadLog(log_file, target_date, sessions, line_count, stamp_seen, gzip);
   CloseInput(log_file);
   ConsoleLine(Text("   Processing : ") + LongToText(line_count) + " lines.");
   WriteDebugLine(ZeroPadLong(line_count, 6) + " = Total lines of log-file " + log.LogName + " read.");
@@ -320,7 +334,13 @@ uint16_t RunVornex(const std::vector<std::string>& arguments) {
   // this leaves the old report as it was.
   CloseReport(report);
   UnlockFolder();
-  if (!stamp_seen) ConsoleErrorLine(Text("VORNEX: ") + log.LogName + " " + kNoMailerLog);
+  // Standard error, beside the design's console: what to do with a log that
+  // is none the day report can read.
+  if (!stamp_seen && gzip) {
+    ConsoleErrorLine(Text("VORNEX: ") + log.LogName + " is compressed with gzip: vornex-summary reads it");
+  } else if (!stamp_seen) {
+    ConsoleErrorLine(Text("VORNEX: ") + log.LogName + " " + kNoMailerLog);
+  }
   return exit_code;
 }
 

@@ -503,6 +503,12 @@ bool OpenHostInput(InputFile& file, const std::string& host_path, bool ignore_ca
   return false;
 }
 
+int64_t InputModified(const InputFile& file) {
+  int64_t nanoseconds = 0;
+  if (file.handle < 0 || !Os().files.handle_modified(file.handle, &nanoseconds)) return 0;
+  return nanoseconds;
+}
+
 void CreateHostOutput(OutputFile& file, const std::string& host_path) {
   constexpr const char* kAction = "creating";
   file = OutputFile{};

@@ -96,6 +96,10 @@ void CloseOutput(OutputFile& file);
 // is; "-" is standard input. False with *why, the host's words, when it
 // cannot be opened.
 bool OpenHostInput(InputFile& file, const std::string& host_path, bool ignore_case, std::string* why);
+// When the file read was last changed (0 when that cannot be told), for
+// putting a set of logs in the order they were written.
+int64_t InputModified(const InputFile& file);
+
 // Their output: the folder of the path opened once (not locked) and a fresh
 // file made there for the name exactly as given, which PlaceOutput or
 // CloseOutputIntoPlace put in place; UnlockFolder closes the folder. Every

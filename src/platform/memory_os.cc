@@ -192,6 +192,12 @@ bool Close(int handle, int* error) {
   return true;
 }
 
+// Files in memory are all of one moment: a set of them goes in order of names.
+bool HandleModified(int handle, int64_t* nanoseconds) {
+  *nanoseconds = 0;
+  return Handle(handle) != nullptr;
+}
+
 bool HandleIdentity(int handle, OsFileId* id) {
   MemoryHandle* h = Handle(handle);
   return h != nullptr && FileIdentity(h->path, id);
@@ -377,6 +383,7 @@ OsBackend MakeMemory() {
   b.files.sync = Sync;
   b.files.close = Close;
   b.files.handle_identity = HandleIdentity;
+  b.files.handle_modified = HandleModified;
   b.folders.open_folder = OpenFolder;
   b.folders.lock_folder = LockFolder;
   b.folders.list_folder = ListFolder;

@@ -27,6 +27,7 @@ OsBackend MakeHost() {
   b.files.sync = host::OsSync;
   b.files.close = host::OsClose;
   b.files.handle_identity = host::OsHandleIdentity;
+  b.files.handle_modified = host::OsHandleModified;
   b.folders.open_folder = host::OsOpenFolder;
   b.folders.lock_folder = host::OsLockFolder;
   b.folders.list_folder = host::OsListFolder;
@@ -77,7 +78,8 @@ void Untrack(int handle) {
 bool Complete(const OsBackend& b) {
   const OsFileCalls& f = b.files;
   const OsFolderCalls& d = b.folders;
-  const bool files = f.is_directory_handle && f.read && f.write_all && f.sync && f.close && f.handle_identity;
+  const bool files = f.is_directory_handle && f.read && f.write_all && f.sync && f.close && f.handle_identity &&
+                     f.handle_modified;
   const bool folders = d.open_folder && d.lock_folder && d.list_folder && d.look_at && d.identity_at &&
                        d.create_fresh && d.name_fresh && d.keep_fresh && d.open_at && d.rename_at &&
                        d.remove_at;

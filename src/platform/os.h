@@ -71,6 +71,8 @@ struct OsFileCalls {
   bool (*close)(int handle, int* error) = nullptr;
   // Identity of an open file.
   bool (*handle_identity)(int handle, OsFileId* id) = nullptr;
+  // When an open file was last changed, in nanoseconds of the host's clock.
+  bool (*handle_modified)(int handle, int64_t* nanoseconds) = nullptr;
 };
 
 // The permission bits that keep_fresh gives a file that replaces nothing:

@@ -16,6 +16,7 @@ bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error);
 bool OsSync(int handle, int* error);
 bool OsClose(int handle, int* error);
 bool OsHandleIdentity(int handle, OsFileId* id);
+bool OsHandleModified(int handle, int64_t* nanoseconds);
 int OsOpenFolder(const std::string& host_dir, int* error);
 OsLock OsLockFolder(int folder, int* error);
 #ifndef _WIN32

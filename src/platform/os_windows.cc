@@ -94,6 +94,16 @@ bool OsHandleIdentity(int handle, OsFileId* id) {
   return true;
 }
 
+bool OsHandleModified(int handle, int64_t* nanoseconds) {
+  FILETIME written{};
+  HANDLE file = NativeHandle(handle);
+  if (file == INVALID_HANDLE_VALUE || GetFileTime(file, nullptr, nullptr, &written) == 0) return false;
+  *nanoseconds =
+      static_cast<int64_t>((static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime) *
+      100;
+  return true;
+}
+
 bool OsSync(int handle, int* error) {
   // NTFS records a new file's entry with the file itself.
   if (handle == g_folder.handle) return true;

@@ -150,8 +150,9 @@ const OptionSpec* Find(const std::string& name) {
 
 std::string MakeUsage() {
   std::string usage =
-      "Usage: vornex-summary [OPTIONS] [LOG]\n"
-      "Sums up the mailer's log (LOG, - for standard input, else T-MAIL.LOG here) over a period.\n"
+      "Usage: vornex-summary [OPTIONS] [LOG...]\n"
+      "Sums up the mailer's log over a period: the LOGs (- for standard input; gzip read as it\n"
+      "is) oldest first as one, else T-MAIL.LOG here.\n"
       "\n";
   for (const OptionSpec& spec : kOptions) {
     if (spec.help == nullptr) continue;
@@ -196,11 +197,7 @@ bool ReadOption(Reading& r, const std::vector<std::string>& arguments, std::size
 }
 
 bool ReadLogName(SummaryOptions& options, const std::string& arg, std::string& error) {
-  if (!options.log.empty()) {
-    error = "only one log: '" + options.log + "' and '" + arg + "'";
-    return false;
-  }
-  options.log = arg;
+  options.logs.push_back(arg);
   if (!arg.empty()) return true;
   error = "an empty log name";
   return false;

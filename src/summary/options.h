@@ -20,7 +20,7 @@ struct SummaryOptions {
   CsvTable table = CsvTable::kDays;
   bool table_given = false;
   std::string output;  // -o; empty: standard output
-  std::string log;     // empty: T-MAIL.LOG in the current folder
+  std::vector<std::string> logs;  // none: T-MAIL.LOG in the current folder
 };
 
 // False with a one-line message in error for a command line that asks for

@@ -159,7 +159,7 @@ TEST(SummaryOptions, RefusedCommandLines) {
       {"--format=pdf"},
       {"--table", "links"},
       {"--format", "csv", "--table", "x"},
-      {"A", "B"},
+      {"A", ""},
       {"-o"},
       {"--output="},
   };
@@ -174,8 +174,11 @@ TEST(SummaryOptions, RefusedCommandLines) {
   ASSERT_TRUE(
       ReadSummaryOptions({"-oOUT", "--format", "csv", "--table=sessions", "--", "-LOG"}, options, error));
   EXPECT_EQ(options.output, "OUT");
-  EXPECT_EQ(options.log, "-LOG");
+  EXPECT_EQ(options.logs, std::vector<std::string>{"-LOG"});
   EXPECT_EQ(options.table, CsvTable::kSessions);
+  SummaryOptions several;
+  ASSERT_TRUE(ReadSummaryOptions({"A.LOG", "--days", "3", "B.LOG.1.gz", "-"}, several, error));
+  EXPECT_EQ(several.logs, (std::vector<std::string>{"A.LOG", "B.LOG.1.gz", "-"}));
 }
 
 // A summary of a log in memory (lines joined with CR LF) over the period, on today.

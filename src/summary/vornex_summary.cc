@@ -15,6 +15,7 @@
 #include "platform/heap.h"
 #include "platform/start.h"
 #include "summary/formats.h"
+#include "summary/log_set.h"
 #include "summary/options.h"
 #include "summary/summary.h"
 #include "version.h"
@@ -41,10 +42,6 @@ CivilDate Today() {
   uint16_t year = 0, month = 0, day = 0;
   vornex::GetSystemDate(year, month, day);
   return CivilDate{year, month, day};
-}
-
-std::size_t ReadLog(void* context, char* into, std::size_t capacity) {
-  return vornex::ReadInput(*static_cast<vornex::InputFile*>(context), into, capacity);
 }
 
 // What a failed file operation or the heap comes to, in words.
@@ -149,27 +146,24 @@ int main(int argc, char** argv) {
   vornex::Period period;
   if (!vornex::ResolvePeriod(options.period, today, period, error)) return Fail(kStatusUsage, error);
 
-  // The log: by default T-MAIL.LOG in the current folder, in any case, as
+  // The logs: by default T-MAIL.LOG in the current folder, in any case, as
   // the day report finds it.
-  vornex::InputFile log;
-  const bool default_log = options.log.empty();
-  if (!vornex::OpenHostInput(log, default_log ? std::string("T-MAIL.LOG") : options.log, default_log,
-                             &error)) {
-    return Fail(kStatusFiles, log.name + ": " + error);
-  }
+  vornex::LogSet logs;
+  if (!vornex::OpenLogSet(logs, options.logs, error)) return Fail(kStatusFiles, error);
 
   vornex::HeapStart();
   vornex::Summary summary;
-  summary.log_name = log.name;
-  vornex::BuildSummary(vornex::LogSource{ReadLog, &log}, period, today, summary);
-  vornex::CloseInput(log);
+  summary.log_name = logs.names;
+  vornex::BuildSummary(vornex::SourceOf(logs), period, today, summary);
+  vornex::CloseLogSet(logs);
+  const std::string& log_name = summary.log_name;
   if (!summary.mailer_log) {
-    std::fprintf(stderr, "vornex-summary: %s %s\n", log.name.c_str(),
+    std::fprintf(stderr, "vornex-summary: %s %s\n", log_name.c_str(),
                  std::string(vornex::kNoMailerLog).c_str());
   } else if (summary.dated && !summary.period_reached) {
     // The summary is still written, of zeros; the sysop learns why.
     std::fprintf(stderr, "vornex-summary: %s holds no line of %s-%s; its lines run from %s to %s\n",
-                 log.name.c_str(), DayText(summary.from, false).c_str(), DayText(summary.to, false).c_str(),
+                 log_name.c_str(), DayText(summary.from, false).c_str(), DayText(summary.to, false).c_str(),
                  DayText(summary.first_line, true).c_str(), DayText(summary.last_line, true).c_str());
   }
 

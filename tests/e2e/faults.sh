@@ -270,6 +270,16 @@ done
 check "both builds write the same report" yes \
   "$(cmp -s "$work/random-$(basename -- "$real")/T-MAIL.VRX" "$work/random-$(basename -- "$protected")/T-MAIL.VRX" && echo yes)"
 
+echo "--- a log compressed with gzip, and one of random bytes: what standard error says"
+mkdir -p "$work/gzip"
+small_log | gzip -c >"$work/gzip/T-MAIL.LOG.2.gz"
+run gzip "$real" -T05/03 T-MAIL.LOG.2.gz
+check "a gzip log: status 5, named as compressed on standard error" \
+  "5|VORNEX: T-MAIL.LOG.2.GZ is compressed with gzip: vornex-summary reads it" \
+  "$(status gzip)|$(cat "$work/gzip.err")"
+check "random bytes: no line of a mailer's log" "VORNEX: T-MAIL.LOG holds no line of a mailer's log" \
+  "$(cat "$work/random-$(basename -- "$real").err")"
+
 echo "--- -D+ onto a debug log of 10 MB"
 mkdir -p "$work/append"
 small_log >"$work/append/T-MAIL.LOG"

@@ -176,6 +176,10 @@ nightly_check "vornex-summary.exe sums up the example log's five days (got: $tot
   test "$totals" = " Period totals : 81 calls: 39 mail in, 12 terminal, 30 out
  14 failed (4 in, 10 out), 55 mail sessions,
  12 terminal sessions"
+gzip -c "$fido/T-MAIL.LOG" >"$fido/T-MAIL.LOG.1.gz"
+zipped=$(summary_run --from 10/03 --to 14/03 T-MAIL.LOG.1.gz | grep -a -A 2 '^   Period totals' | tr -d '\r' | tr -s ' ')
+nightly_check "vornex-summary.exe reads a gzip log as it is (status $(cat "$fido/summary.status"))" \
+  test "$zipped" = "$totals" -a "$(cat "$fido/summary.status")" = 0
 period=$(summary_run --format json T-MAIL.LOG | grep '"period"' | tr -d ' ')
 nightly_check "vornex-summary.exe --format json: the 7 days up to yesterday (got: $period)" \
   test "$period" = '"period":{"from":"2026-03-08","to":"2026-03-14","days":7},'

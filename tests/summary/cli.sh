@@ -53,7 +53,6 @@ the month begun today|--month 03 --from 01/03|one period at a time
 an unknown format|--format pdf|unknown format 'pdf'
 a table without csv|--table links|--table chooses
 an option without its value|--days|needs a value
-two logs|A.LOG B.LOG|only one log
 CASES
 
 # A log that cannot be read: status 2 with the host's words.
@@ -236,5 +235,45 @@ check "- reads a pipe" "0" "${PIPESTATUS[1]}"
 faketime '2026-03-15 12:00:00' "$summary" --days 5 -o T-MAIL.LOG - <T-MAIL.LOG >/dev/null 2>&1
 check "-o at the file behind standard input: status 2, the log as it was" "2|yes" \
   "$?|$(cmp -s log-copy T-MAIL.LOG && echo yes)"
+
+# A rotated set: the example log cut in three, a day split across two of them, the oldest
+# compressed with gzip in two members, the middle one ending without its last line end, named in
+# any order: one history, the same summary as of the log they were cut from.
+mkdir rotated
+lines=$(wc -l <T-MAIL.LOG)
+third=$((lines / 3))
+head -n "$third" T-MAIL.LOG >rotated/first
+head -n "$((third / 2))" rotated/first | gzip -c >rotated/T-MAIL.LOG.2.gz
+tail -n +"$((third / 2 + 1))" rotated/first | gzip -c >>rotated/T-MAIL.LOG.2.gz
+sed -n "$((third + 1)),$((2 * third))p" T-MAIL.LOG | head -c -2 >rotated/T-MAIL.LOG.1
+tail -n +"$((2 * third + 1))" T-MAIL.LOG >rotated/T-MAIL.LOG
+touch -d '2026-03-11 00:00' rotated/T-MAIL.LOG.2.gz
+touch -d '2026-03-12 00:00' rotated/T-MAIL.LOG.1
+check "the cut is of a day's lines on both sides" "yes" \
+  "$([ "$(tail -n 1 rotated/T-MAIL.LOG.1 | cut -c1-5)" = "$(head -n 1 rotated/T-MAIL.LOG | cut -c1-5)" ] && echo yes)"
+for table in days links sessions; do
+  faketime '2026-03-15 12:00:00' "$summary" --from 10/03 --to 14/03 --format csv --table "$table" T-MAIL.LOG \
+    >"$work/whole.csv" 2>/dev/null
+  faketime '2026-03-15 12:00:00' "$summary" --from 10/03 --to 14/03 --format csv --table "$table" \
+    rotated/T-MAIL.LOG rotated/T-MAIL.LOG.2.gz rotated/T-MAIL.LOG.1 >"$work/set.csv" 2>"$work/err"
+  check "a rotated set, oldest gzip: the $table as of the one log" "0|yes|" \
+    "$?|$(cmp -s "$work/whole.csv" "$work/set.csv" && echo yes)|$(cat "$work/err")"
+done
+zcat rotated/T-MAIL.LOG.2.gz | faketime '2026-03-15 12:00:00' "$summary" --from 10/03 --to 11/03 --format csv - \
+  >"$work/piped.csv" 2>/dev/null
+faketime '2026-03-15 12:00:00' "$summary" --from 10/03 --to 11/03 --format csv rotated/T-MAIL.LOG.2.gz \
+  >"$work/direct.csv" 2>/dev/null
+check "a gzip log read as it is, as through zcat" "yes" "$(cmp -s "$work/piped.csv" "$work/direct.csv" && echo yes)"
+# A gzip stream that is corrupt or cut off is status 2 with the log's name, never an empty summary.
+size=$(wc -c <rotated/T-MAIL.LOG.2.gz)
+head -c "$((size / 2))" rotated/T-MAIL.LOG.2.gz >rotated/CUT.gz
+{ head -c 40 rotated/T-MAIL.LOG.2.gz; head -c 200 /dev/zero | tr '\0' '\377'; tail -c +241 rotated/T-MAIL.LOG.2.gz; } \
+  >rotated/BAD.gz
+run --days 5 rotated/CUT.gz
+check "a gzip log cut off: status 2, its name and why, nothing written" \
+  "2|vornex-summary: rotated/CUT.gz: the gzip stream is cut off before its end|0" "$status|$err|$out_bytes"
+run --days 5 rotated/BAD.gz
+check "a corrupt gzip log: status 2, its name and why" "2|yes|0" \
+  "$status|$(grep -q '^vornex-summary: rotated/BAD.gz: corrupt gzip data' "$work/err" && echo yes)|$out_bytes"
 
 [ "$failures" -eq 0 ] || { echo "cli.sh: $failures failed" >&2; exit 1; }
