@@ -196,13 +196,24 @@ if [ -n "$archive" ]; then
   fi
 
   # The month so far (the whole month after its last day), read from the log
-  # that vornex read.
+  # that vornex read and the logs rotated from it since the month began
+  # (T-MAIL.LOG.1, T-MAIL.LOG.2.gz, ...: one written to before the month
+  # holds none of its lines), which the summary reads as one, oldest first.
   month=${day%-??}
   logfile=$(host_path "$(sed -n 's/^   Using log  : //p' "$console" | head -n 1)")
+  month_summary() {  # month_summary FORMAT OUT
+    format=$1 out=$2
+    set -- "$logfile"
+    for rotated in "$logfile".*; do
+      [ -f "$rotated" ] && [ -n "$(find "$rotated" -maxdepth 0 -newermt "$month-01" 2>/dev/null)" ] &&
+        set -- "$@" "$rotated"
+    done
+    "${bin}vornex-summary" --month "$month" --format "$format" -o "$out" "$@"
+  }
   for format in text html; do
     case $format in text) out=$archive/$month.TXT ;; *) out=$archive/$month.html ;; esac
     # vornex has said it already when the log holds no line of a mailer's log.
-    if ! "${bin}vornex-summary" --month "${month#*-}" --format "$format" -o "$out" "$logfile" 2>"$errors"; then
+    if ! month_summary "$format" "$out" 2>"$errors"; then
       cat "$errors" >&2
       echo "nightly.sh: the summary of $month could not be written to $out" >&2
       exit 1

@@ -44,6 +44,19 @@ fresh() {  # fresh FOLDER LOGNAME DAY...: nothing but a folder holding the log
   rm -rf "${work:?}"/* && mkdir -p "$work/$1" && log_of "${@:3}" >"$work/$1/$2"
 }
 
+# A month begun in a log since rotated: the month's posting is of the live log and its
+# predecessors, the oldest compressed; one written to before the month began is left out.
+fresh fido T-MAIL.LOG 24/03 25/03
+log_of 20/03 21/03 22/03 | gzip -c >"$work/fido/T-MAIL.LOG.2.gz"
+log_of 23/03 >"$work/fido/T-MAIL.LOG.1"
+log_of 27/02 28/02 >"$work/fido/T-MAIL.LOG.3"
+touch -d '2027-03-22 23:00' "$work/fido/T-MAIL.LOG.2.gz"
+touch -d '2027-03-23 23:00' "$work/fido/T-MAIL.LOG.1"
+touch -d '2027-02-28 23:00' "$work/fido/T-MAIL.LOG.3"
+check "a month begun in rotated logs: status, nothing said" "0|" "$(nightly '2027-03-26 00:05:00' "$work/fido/T-MAIL.LOG")"
+check "the month's posting holds the days of all three logs, 20/03 to 25/03" "6" \
+  "$(grep -ac '^. 2[0-5]/03/27 . *1 *0 *0 . *1 *0 ' "$work/archive/2027-03.TXT")"
+
 # The night the clocks go forward: 00:05 on 29 March is 23 hours after 00:05 on the 28th, and
 # "yesterday" counted back 24 hours from it is the 27th.
 fresh fido T-MAIL.LOG 27/03 28/03
