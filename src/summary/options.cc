@@ -21,7 +21,7 @@ struct Reading {
 
 using Apply = bool (*)(Reading& r, const std::string& value, std::string& error);
 
-struct OptionSpec {
+struct Option {
   const char* name;   // "--days"
   char short_name;    // 'o', or 0
   const char* value;  // what its value is called in the help; nullptr for none
@@ -36,29 +36,28 @@ bool Number(const std::string& value, const char* name, int32_t& number, std::st
   return false;
 }
 
-bool Days(Reading& r, const std::string& value, std::string& error) {
+// An option that names the period: one of them may be given.
+PeriodRequest& PeriodOf(Reading& r, PeriodKind kind) {
   ++r.period_options;
-  r.options.period.kind = PeriodKind::kDays;
-  return Number(value, "--days", r.options.period.days, error);
+  r.options.period.kind = kind;
+  return r.options.period;
+}
+
+bool Days(Reading& r, const std::string& value, std::string& error) {
+  return Number(value, "--days", PeriodOf(r, PeriodKind::kDays).days, error);
 }
 
 bool Month(Reading& r, const std::string& value, std::string& /*error*/) {
-  ++r.period_options;
-  r.options.period.kind = PeriodKind::kMonth;
-  r.options.period.month = value;
+  PeriodOf(r, PeriodKind::kMonth).month = value;
   return true;
 }
 
 bool Year(Reading& r, const std::string& value, std::string& error) {
-  ++r.period_options;
-  r.options.period.kind = PeriodKind::kYear;
-  return Number(value, "--year", r.options.period.year, error);
+  return Number(value, "--year", PeriodOf(r, PeriodKind::kYear).year, error);
 }
 
 bool From(Reading& r, const std::string& value, std::string& /*error*/) {
-  ++r.period_options;
-  r.options.period.kind = PeriodKind::kRange;
-  r.options.period.from = value;
+  PeriodOf(r, PeriodKind::kRange).from = value;
   return true;
 }
 
@@ -124,7 +123,7 @@ bool Version(Reading& r, const std::string& /*value*/, std::string& /*error*/) {
   return true;
 }
 
-const OptionSpec kOptions[] = {
+const Option kOptions[] = {
     {"--days", 0, "N", "the N days up to yesterday (default 7)", Days,
      "Period (dates dd/mm, the latest such day not after today, or yyyy-mm-dd):"},
     {"--month", 0, "MM", "that calendar month, the latest one that has begun (or yyyy-mm)", Month},
@@ -140,10 +139,10 @@ const OptionSpec kOptions[] = {
     {"--version", 0, nullptr, nullptr, Version},
 };
 
-const OptionSpec* Find(const std::string& name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name || (spec.short_name != 0 && name.size() == 2 && name[1] == spec.short_name))
-      return &spec;
+const Option* Find(const std::string& name) {
+  for (const Option& option : kOptions) {
+    if (name == option.name || (option.short_name != 0 && name.size() == 2 && name[1] == option.short_name))
+      return &option;
   }
   return nullptr;
 }
@@ -154,13 +153,13 @@ std::string MakeUsage() {
       "Sums up the mailer's log over a period: the LOGs (- for standard input; gzip read as it\n"
       "is) oldest first as one, else T-MAIL.LOG here.\n"
       "\n";
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.help == nullptr) continue;
-    if (spec.group != nullptr) usage += std::string(spec.group) + "\n";
+  for (const Option& option : kOptions) {
+    if (option.help == nullptr) continue;
+    if (option.group != nullptr) usage += std::string(option.group) + "\n";
     std::string form =
-        spec.short_name != 0 ? std::string("-") + spec.short_name + ", " + spec.name : spec.name;
-    if (spec.value != nullptr) form += std::string(" ") + spec.value;
-    usage += "  " + form + std::string(form.size() < 18 ? 18 - form.size() : 1, ' ') + spec.help + "\n";
+        option.short_name != 0 ? std::string("-") + option.short_name + ", " + option.name : option.name;
+    if (option.value != nullptr) form += std::string(" ") + option.value;
+    usage += "  " + form + std::string(form.size() < 18 ? 18 - form.size() : 1, ' ') + option.help + "\n";
   }
   return usage + "  --help, --version\n";
 }
@@ -181,19 +180,19 @@ bool ReadOption(Reading& r, const std::vector<std::string>& arguments, std::size
     value = arg.substr(2);
     has_value = true;
   }
-  const OptionSpec* spec = Find(name);
-  if (spec == nullptr || (has_value && spec->value == nullptr)) {
+  const Option* option = Find(name);
+  if (option == nullptr || (has_value && option->value == nullptr)) {
     error = "unknown option '" + arg + "' (--help lists them)";
     return false;
   }
-  if (spec->value != nullptr && !has_value) {
+  if (option->value != nullptr && !has_value) {
     if (i + 1 >= arguments.size()) {
-      error = std::string("the option ") + spec->name + " needs a value";
+      error = std::string("the option ") + option->name + " needs a value";
       return false;
     }
     value = arguments[++i];
   }
-  return spec->apply(r, value, error);
+  return option->apply(r, value, error);
 }
 
 bool ReadLogName(SummaryOptions& options, const std::string& arg, std::string& error) {
