@@ -1,0 +1,19 @@
+// The terminal-call flag where a pass over other days' lines leaves off: the
+// one that the last piece holding "Human caller." or "Returned to T-Mail"
+// that ClassifyMessage acts on left, found by a search backwards. Most
+// stretches of a log have such a piece near their end.
+#ifndef VORNEX_LOG_FLAG_SEARCH_H_
+#define VORNEX_LOG_FLAG_SEARCH_H_
+
+#include <cstddef>
+
+namespace vornex {
+
+// The terminal-call flag after the lines (and pieces) of p[from, to), both
+// line starts with no code 26 between, from `flag` before them. vector and
+// avx2: the search may use SSE2 and AVX2.
+bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, bool vector, bool avx2);
+
+}  // namespace vornex
+
+#endif  // VORNEX_LOG_FLAG_SEARCH_H_
