@@ -13,90 +13,19 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
-#include <cstring>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/fatal.h"
+#include "platform/names.h"
+#include "platform/pending_files.h"
 #include "platform/start.h"
 
 namespace vornex {
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (DosUpper(a[i]) != DosUpper(b[i])) return false;
-  }
-  return true;
-}
-
-// The first name in byte order that differs from part only in case, else part.
-std::string MatchAmong(std::vector<std::string> names, const std::string& part) {
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (SameIgnoringCase(name, part)) return name;
-  }
-  return part;
-}
-
-#ifndef _WIN32
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  if (dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
-
-// The name in dir that part stands for: itself when it exists, else the first
-// entry in byte order that differs only in case, else part unchanged.
-std::string MatchPart(const std::string& dir, const std::string& part) {
-  if (part.empty() || part == "." || part == "..") return part;
-  if (Os().names.lookup(Join(dir, part)) != OsEntry::kMissing) return part;
-  return MatchAmong(Os().names.list_directory(dir.empty() ? std::string(".") : dir), part);
-}
-#endif
-
 std::string Place(const char* action, const std::string& name) { return std::string(action) + " " + name; }
-
-// A DOS-style path split into the host folder it names (mapped by its path:
-// "" for the current one) and its last part as given, which is matched in
-// the folder's handle.
-struct FolderAndLeaf {
-  std::string folder;
-  std::string leaf;
-};
-FolderAndLeaf SplitDosPath(std::string_view dos_path) {
-#ifdef _WIN32
-  std::string path(dos_path);
-  std::size_t cut = path.find_last_of("\\/");
-  if (cut == std::string::npos && path.size() >= 2 && path[1] == ':') cut = 1;
-  if (cut == std::string::npos) return {std::string(), path};
-  return {path.substr(0, cut + 1), path.substr(cut + 1)};
-#else
-  // The drive goes as MapDosPath drops it: once, from the front.
-  std::string path(dos_path);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  std::size_t cut = path.rfind('/');
-  if (cut != std::string::npos) return {MapDosPath(path.substr(0, cut + 1)), path.substr(cut + 1)};
-  if (path.size() >= 2 && path[1] == ':' && DosUpper(path[0]) >= 'A' && DosUpper(path[0]) <= 'Z') {
-    path.erase(0, 2);
-  }
-  return {std::string(), path};
-#endif
-}
-
-// The fresh files that have not yet reached their names, for a fatal stop or
-// a signal to remove: fixed places written before they are marked used, so
-// that a handler that comes at any moment reads a whole name or none.
-constexpr std::size_t kPendingSlots = 3;
-struct PendingSlot {
-  volatile std::sig_atomic_t used = 0;
-  char name[64] = {};
-};
-std::array<PendingSlot, kPendingSlots> g_pending;
-volatile std::sig_atomic_t g_pending_folder = -1;
 
 struct FilesState {
   // The log: its DOS name, its name in the folder, and the files it was
@@ -135,47 +64,8 @@ void ForgetOutput(const OutputFile& file) {
       outputs.end());
 }
 
-void SetPending(const std::string& name) {
-  for (PendingSlot& slot : g_pending) {
-    if (slot.used != 0) continue;
-    std::size_t n = std::min(name.size(), sizeof slot.name - 1);
-    std::memcpy(slot.name, name.data(), n);
-    slot.name[n] = '\0';
-    slot.used = 1;
-    return;
-  }
-}
-
-void ClearPending(const std::string& name) {
-  for (PendingSlot& slot : g_pending) {
-    if (slot.used != 0 && name == slot.name) slot.used = 0;
-  }
-}
-
-// The name in the folder held that leaf stands for: itself when something
-// stands there, else the first name in byte order that differs only in case
-// (where the host tells case apart), else leaf unchanged.
-std::string MatchIn(int folder, const std::string& leaf, bool exact, OsLook* look, bool* failed, int* error) {
-  *failed = !Os().folders.look_at(folder, leaf, look, error);
-  if (*failed || look->kind != OsKind::kMissing || kHostNamesIgnoreCase || exact) return leaf;
-  std::string match = MatchAmong(Os().folders.list_folder(folder), leaf);
-  if (match != leaf) *failed = !Os().folders.look_at(folder, match, look, error);
-  return match;
-}
 std::string MatchInFolder(const std::string& leaf, OsLook* look, bool* failed, int* error) {
   return MatchIn(g_files.folder, leaf, false, look, failed, error);
-}
-
-// A host path split into its folder ("" for the current one) and its last part.
-FolderAndLeaf SplitHostPath(const std::string& host_path) {
-#ifdef _WIN32
-  std::size_t cut = host_path.find_last_of("\\/");
-  if (cut == std::string::npos && host_path.size() >= 2 && host_path[1] == ':') cut = 1;
-#else
-  std::size_t cut = host_path.rfind('/');
-#endif
-  if (cut == std::string::npos) return {std::string(), host_path};
-  return {host_path.substr(0, cut + 1), host_path.substr(cut + 1)};
 }
 
 // What an output's opening does first: the console pushed out once, the
@@ -219,7 +109,7 @@ void MakeFresh(OutputFile& file, const char* action) {
   int error = 0;
   HoldStopSignals(true);
   file.handle = OsTrack(Os().folders.create_fresh(g_files.folder, file.leaf, &file.fresh, &error));
-  if (file.handle >= 0 && !file.fresh.empty()) SetPending(file.fresh);
+  if (file.handle >= 0 && !file.fresh.empty()) NotePending(file.fresh);
   HoldStopSignals(false);
   if (file.handle < 0) Fatal(DosErrorOfOpen(error, true), Place(action, file.name));
   if (!Os().files.handle_identity(file.handle, &file.id)) file.id = OsFileId{};
@@ -250,38 +140,6 @@ void CopyOld(OutputFile& file, const char* action, const OsLook& old) {
 }
 
 }  // namespace
-
-void RemovePendingFiles() {
-  const int folder = g_pending_folder;
-  for (PendingSlot& slot : g_pending) {
-    if (slot.used == 0) continue;
-    if (folder >= 0) Os().folders.remove_at(folder, slot.name);
-    slot.used = 0;
-  }
-}
-
-std::string MapDosPath(std::string_view dos_path) {
-#ifdef _WIN32
-  // Windows' own rules are those of DOS: "\" and "/" separate, drive letters
-  // stay, and the file system finds a name whatever its case.
-  return std::string(dos_path);
-#else
-  std::string path(dos_path);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.size() >= 2 && path[1] == ':' && DosUpper(path[0]) >= 'A' && DosUpper(path[0]) <= 'Z') {
-    path.erase(0, 2);
-  }
-  std::string mapped = (!path.empty() && path[0] == '/') ? "/" : "";
-  std::size_t start = 0;
-  while (start < path.size()) {
-    std::size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) mapped = Join(mapped, MatchPart(mapped, path.substr(start, end - start)));
-    start = end + 1;
-  }
-  if (path.size() > 1 && path.back() == '/' && mapped.back() != '/') mapped += "/";
-  return mapped;
-#endif
-}
 
 namespace {
 
@@ -338,7 +196,7 @@ void LockFolder(std::string_view dos_log_name) {
     Fatal(code, Place("locking the folder of", g_files.log_name));
   }
   g_files.folder = folder;
-  g_pending_folder = folder;
+  SetPendingFolder(folder);
   switch (Os().folders.lock_folder(folder, &error)) {
     case OsLock::kHeld:
     case OsLock::kUnsupported:  // as on DOS, which had no locks: each output is the run's own all the same
@@ -364,7 +222,7 @@ void UnlockFolder() {
   int folder = g_files.folder;
   g_files.folder = -1;
   RemovePendingFiles();
-  g_pending_folder = -1;
+  SetPendingFolder(-1);
   int error = 0;
   int close_error = 0;
   const bool synced = Os().files.sync(folder, &error);
@@ -416,7 +274,7 @@ void PutAtName(OutputFile& file, bool closing) {
   if (file.fresh.empty()) {
     HoldStopSignals(true);
     const bool named = Os().folders.name_fresh(g_files.folder, file.handle, &file.fresh, &error);
-    if (named) SetPending(file.fresh);
+    if (named) NotePending(file.fresh);
     HoldStopSignals(false);
     if (!named) Fatal(DosErrorOfOpen(error, true), Place(file.action, file.name));
   }
@@ -428,7 +286,7 @@ void PutAtName(OutputFile& file, bool closing) {
   if (!Os().folders.rename_at(g_files.folder, file.fresh, file.leaf, &error)) {
     Fatal(DosErrorOfOpen(error, true), Place(file.action, file.name));
   }
-  ClearPending(file.fresh);
+  ForgetPending(file.fresh);
   file.placed = true;
 }
 
@@ -461,7 +319,7 @@ void CloseOutput(OutputFile& file) {
   if (file.handle < 0) return;
   if (!file.placed && !file.fresh.empty() && g_files.folder >= 0) {
     Os().folders.remove_at(g_files.folder, file.fresh.c_str());
-    ClearPending(file.fresh);
+    ForgetPending(file.fresh);
   }
   int error = 0;
   int handle = file.handle;
@@ -523,7 +381,7 @@ void CreateHostOutput(OutputFile& file, const std::string& host_path) {
   int folder = OsTrack(Os().folders.open_folder(where.folder, &error));
   if (folder < 0) Fatal(DosErrorOfOpen(error, true), Place(kAction, file.name));
   g_files.folder = folder;
-  g_pending_folder = folder;
+  SetPendingFolder(folder);
   g_files.log_name = host_path;
   const OsLook old = LookAtName(file, kAction);
   CheckReplaceable(file, kAction, old);
@@ -540,8 +398,8 @@ void WriteOutputBytes(OutputFile& file, std::string_view bytes) {
 
 void ResetFiles() {
   g_files = FilesState{};
-  for (PendingSlot& slot : g_pending) slot.used = 0;
-  g_pending_folder = -1;
+  ForgetAllPending();
+  SetPendingFolder(-1);
   SetFatalCleanup(RemovePendingFiles);
 }
 

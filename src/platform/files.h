@@ -1,9 +1,5 @@
-// Text files named by DOS-style paths. A name such as C:\FIDO\T-MAIL.LOG is
-// mapped onto the host: "\" and "/" both separate, a leading drive is dropped,
-// and each part is matched against what exists without regard to case (an
-// exact match first, else the first match in byte order). A file that does not
-// exist yet is created under the name as given. On Windows these are the
-// system's own rules, and the name goes to it unchanged, drive and all.
+// Text files named by DOS-style paths (their names as names.h maps them). A
+// file that does not exist yet is created under the name as given.
 //
 // Every failure but the one tested opening of an input file is a fatal stop
 // with its DOS error number; the place names the operation and the DOS name.
@@ -15,15 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/names.h"
 #include "platform/os.h"
 
 namespace vornex {
-
-// Upper case as DOS makes it for names and keys: only a to z change.
-inline char DosUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// The host path that a DOS-style name stands for.
-std::string MapDosPath(std::string_view dos_path);
 
 struct InputFile {
   int handle = -1;
@@ -107,11 +98,6 @@ int64_t InputModified(const InputFile& file);
 void CreateHostOutput(OutputFile& file, const std::string& host_path);
 // Bytes as they are, in one write.
 void WriteOutputBytes(OutputFile& file, std::string_view bytes);
-
-// Takes away every fresh file that has not reached its name, with calls that
-// are safe in a signal handler, so that a run stopped by a signal or a fatal
-// stop leaves nothing of its own behind.
-void RemovePendingFiles();
 
 // A new run: no file protected, no folder held, no output made, the console
 // not yet pushed out before a file.

@@ -4,6 +4,7 @@
 
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/pending_files.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
