@@ -9,13 +9,17 @@
 
 namespace vornex::host {
 
-bool OsIsDirectoryHandle(int handle) {
-  struct stat info {};
+bool StatOfHandle(int handle, struct stat* info) {
   int result;
   do {
-    result = fstat(handle, &info);
+    result = fstat(handle, info);
   } while (result != 0 && errno == EINTR);
-  return result == 0 && S_ISDIR(info.st_mode);
+  return result == 0;
+}
+
+bool OsIsDirectoryHandle(int handle) {
+  struct stat info {};
+  return StatOfHandle(handle, &info) && S_ISDIR(info.st_mode);
 }
 
 int OsStandardOutput() { return 1; }

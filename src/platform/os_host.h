@@ -6,7 +6,12 @@
 
 #include "platform/os.h"
 
+struct stat;
+
 namespace vornex::host {
+
+// What the host tells of an open file (fstat, retried when interrupted).
+bool StatOfHandle(int handle, struct stat* info);
 
 bool OsIsDirectoryHandle(int handle);
 long OsRead(int handle, char* into, std::size_t capacity, int* error);

@@ -97,22 +97,14 @@ bool OsClose(int handle, int* error) {
 
 bool OsHandleIdentity(int handle, OsFileId* id) {
   struct stat info {};
-  int result;
-  do {
-    result = fstat(handle, &info);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return false;
+  if (!StatOfHandle(handle, &info)) return false;
   *id = IdOf(info);
   return true;
 }
 
 bool OsHandleModified(int handle, int64_t* nanoseconds) {
   struct stat info {};
-  int result;
-  do {
-    result = fstat(handle, &info);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return false;
+  if (!StatOfHandle(handle, &info)) return false;
   *nanoseconds = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
   return true;
 }

@@ -217,6 +217,15 @@ void AddTitle(std::string& out, const std::string& title) {
   AddLine(out, "");
 }
 
+// A table's title and head: its top border, the heading rows, the border below them.
+void AddTableHead(std::string& out, const Table& t, const std::string& title,
+                  std::initializer_list<std::vector<std::string>> headings) {
+  AddTitle(out, title);
+  AddLine(out, Top(t));
+  for (const std::vector<std::string>& heading : headings) AddLine(out, Row(t, heading));
+  AddLine(out, Below(t));
+}
+
 std::string ShortDate(const CivilDate& d) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d/%02d/%02d", static_cast<int>(d.day), static_cast<int>(d.month),
@@ -284,11 +293,9 @@ void AddPeriodTotals(std::string& out, const Summary& s) {
 
 void DaysTable(std::string& out, const Summary& s) {
   Table t{{10, 13, 11, 9, 5, 20}};
-  AddTitle(out, "                          *** Days of the Period ***");
-  AddLine(out, Top(t));
-  AddLine(out, Row(t, {"   Day", "    Calls", " Sessions", " On-Line", "Busy", "    Bytes     Bytes"}));
-  AddLine(out, Row(t, {"", "  in out trm", " mail fail", "", "", "     rcvd      sent"}));
-  AddLine(out, Below(t));
+  AddTableHead(out, t, "                          *** Days of the Period ***",
+               {{"   Day", "    Calls", " Sessions", " On-Line", "Busy", "    Bytes     Bytes"},
+                {"", "  in out trm", " mail fail", "", "", "     rcvd      sent"}});
   for (const DayFigures& d : s.days) AddDayRow(out, t, ShortDate(d.date), ValuesOfDay(d));
   AddLine(out, Between(t));
   AddDayRow(out, t, "Per day", ValuesPerDay(s));
@@ -313,11 +320,9 @@ void AddLinkRow(std::string& out, const Table& t, const PeriodLink& l) {
 
 void LinksTable(std::string& out, const Summary& s) {
   Table t{{17, 4, 5, 9, 18, 15}};
-  AddTitle(out, "                          *** Links of the Period ***");
-  AddLine(out, Top(t));
-  AddLine(out, Row(t, {"Pwd Station", "Days", " Sess", " On-Line", "   Bytes    Bytes", "      CPS"}));
-  AddLine(out, Row(t, {"", "", "", " (total)", "    rcvd     sent", "Min. Max. Avg."}));
-  AddLine(out, Below(t));
+  AddTableHead(out, t, "                          *** Links of the Period ***",
+               {{"Pwd Station", "Days", " Sess", " On-Line", "   Bytes    Bytes", "      CPS"},
+                {"", "", "", " (total)", "    rcvd     sent", "Min. Max. Avg."}});
   int64_t seconds = 0, rx = 0, tx = 0;
   uint64_t sessions = 0;
   for (const PeriodLink& l : s.links) {
@@ -349,10 +354,8 @@ void TopTable(std::string& out, const Summary& s) {
   Table t{{5, 17, 10, 7, 6, 23}};
   int64_t all = 0;
   for (const PeriodLink& l : s.links) all += l.seconds;
-  AddTitle(out, "                   *** Top Ten Links by Time On-Line ***");
-  AddLine(out, Top(t));
-  AddLine(out, Row(t, {" No.", " Station", "  On-Line", " Share", " Sess ", "  Bytes rcvd and sent"}));
-  AddLine(out, Below(t));
+  AddTableHead(out, t, "                   *** Top Ten Links by Time On-Line ***",
+               {{" No.", " Station", "  On-Line", " Share", " Sess ", "  Bytes rcvd and sent"}});
   int rank = 0;
   for (const PeriodLink* l : TopLinks(s, 10)) {
     std::vector<std::string> station = StationLines(l->address, 16);
