@@ -64,9 +64,6 @@ void ForgetOutput(const OutputFile& file) {
       outputs.end());
 }
 
-std::string MatchInFolder(const std::string& leaf, OsLook* look, bool* failed, int* error) {
-  return MatchIn(g_files.folder, leaf, false, look, failed, error);
-}
 
 // What an output's opening does first: the console pushed out once, the
 // name in the folder found, the log's own name refused before anything else.
@@ -210,7 +207,7 @@ void LockFolder(std::string_view dos_log_name) {
   // tested opening failing: the log is not found.
   OsLook look;
   bool failed = false;
-  g_files.log_leaf = MatchInFolder(where.leaf, &look, &failed, &error);
+  g_files.log_leaf = MatchIn(folder, where.leaf, false, &look, &failed, &error);
   g_files.log_known = true;
   g_files.log_unseen = failed;
   OsFileId id;

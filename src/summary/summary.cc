@@ -264,9 +264,4 @@ PeriodTotals TotalsOf(const Summary& summary) {
   return t;
 }
 
-double PeriodBusyPercent(const Summary& summary, int64_t seconds) {
-  if (summary.days.empty()) return 0;
-  return static_cast<double>(seconds) * 100.0 / (86400.0 * static_cast<double>(summary.days.size()));
-}
-
 }  // namespace vornex

@@ -91,9 +91,6 @@ struct PeriodTotals {
   int64_t bytes_received = 0, bytes_sent = 0;
 };
 PeriodTotals TotalsOf(const Summary& summary);
-// The share of the period's days the line was busy, in percent (of 100 x days
-// x 86,400 seconds), as a fraction.
-double PeriodBusyPercent(const Summary& summary, int64_t seconds);
 
 }  // namespace vornex
 
