@@ -64,7 +64,6 @@ void ForgetOutput(const OutputFile& file) {
       outputs.end());
 }
 
-
 // What an output's opening does first: the console pushed out once, the
 // name in the folder found, the log's own name refused before anything else.
 void StartOutput(OutputFile& file, std::string_view dos_path, const char* action) {
@@ -302,12 +301,8 @@ void SyncOutput(OutputFile& file) {
 // Each line goes to the host as it is written, in one write, so that a failed
 // write stops the run at that line.
 void WriteOutputLine(OutputFile& file, std::string_view bytes) {
-  if (file.handle < 0) Fatal(kDosFileNotOpen, Place("writing", file.name));
   file.line.assign(bytes).append("\r\n");
-  int error = 0;
-  if (!Os().files.write_all(file.handle, file.line.data(), file.line.size(), &error)) {
-    Fatal(DosErrorOfWrite(error), Place("writing", file.name));
-  }
+  WriteOutputBytes(file, file.line);
 }
 
 // A closed output is still the run's to the end (its identity kept): the
