@@ -116,9 +116,8 @@ for case_dir in "$root"/tests/e2e/cases/*/ "$here"/windows-cases/*/; do
   done
 done
 
-# The zip as an operator unpacks it into C:\FIDO\VORNEX, and its NIGHTLY.CMD run the way the Task
-# Scheduler runs it, through cmd, after midnight: a day with activity, an empty day, a missing log.
-# Each problem adds one line to VORNEX.ERR, with no blank before its CR LF.
+# The zip as an operator unpacks it into C:\FIDO\VORNEX: its files, the line ends of its texts, the
+# programs README.TXT lists.
 mkdir -p "$fido" || exit 2
 zip=$(find "$build" -maxdepth 1 -name 'vornex-*-win64.zip' | head -n 1)
 nightly_check() {  # nightly_check WHAT COMMAND...
@@ -144,25 +143,16 @@ for file in NIGHTLY.CMD README.TXT; do nightly_check "$file has CR LF line ends"
 for program in VORNEX.EXE VORNEX-PM.EXE VORNEX-VIEW.EXE VORNEX-SUMMARY.EXE NIGHTLY.CMD; do
   nightly_check "README.TXT names $program" grep -q "^  $program " "$fido/VORNEX/README.TXT"
 done
+# NIGHTLY.CMD over several nights, its archive, its failures: nightly_cmd.sh, counted here.
+nightly_said=$(wine=$wine keep_tmpdir=$keep_tmpdir bash "$here/nightly_cmd.sh" "$fido")
+printf '%s\n' "$nightly_said"
+passed=$((passed + $(printf '%s\n' "$nightly_said" | grep -c '^PASS ')))
+nightly_failed=$(printf '%s\n' "$nightly_said" | grep -c '^FAIL ')
+if [ "$nightly_failed" -gt 0 ] || ! printf '%s\n' "$nightly_said" | grep -q '^nightly_cmd.sh: [0-9]* passed, 0 failed$'; then
+  failed=$((failed + nightly_failed + 1))
+  failures+=("NIGHTLY.CMD (nightly_cmd.sh)")
+fi
 cp "$fido/VORNEX/T-MAIL.LOG" "$fido/T-MAIL.LOG"
-nightly() {  # nightly NOW LOG: NIGHTLY.CMD LOG at that time; prints its status and VORNEX.ERR's new lines
-  local before
-  before=$( (wc -l <"$fido/VORNEX/VORNEX.ERR") 2>/dev/null || echo 0)
-  (eval "$keep_tmpdir"; cd "$fido" && faketime "$1" "$wine" cmd /c 'C:\FIDO\VORNEX\NIGHTLY.CMD' "$2" \
-    >/dev/null 2>&1)
-  printf '%s|' "$?"
-  tail -n +"$((before + 1))" "$fido/VORNEX/VORNEX.ERR" 2>/dev/null | sed -e 's/^.* no /no /' -e 's/\r$/<CR>/'
-}
-nightly_case() {  # nightly_case NOW LOG STATUS ERR-LINE
-  local got
-  got=$(nightly "$1" "$2")
-  nightly_check "NIGHTLY.CMD $2 at $1: status $3${4:+, VORNEX.ERR: $4} (got: $got)" test "$got" = "$3|$4"
-}
-nightly_case "2026-03-15 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 ""
-nightly_check "NIGHTLY.CMD made the report of 14/03 beside the log" grep -aq '14/03/26' "$fido/T-MAIL.VRX"
-nightly_case "2026-06-02 00:05:00" 'C:\FIDO\T-MAIL.LOG' 0 "no activity yesterday, exit status 5<CR>"
-nightly_case "2026-03-15 00:05:00" 'C:\FIDO\NONE.LOG' 1 "no report, exit status 2<CR>"
-nightly_check "NIGHTLY.CMD leaves no LAST.OUT beside it" test ! -e "$fido/VORNEX/LAST.OUT"
 
 # vornex-summary.exe from the zip on the example log: the posting's totals of its five days, the
 # JSON's period, and -o writing a fresh file over an old one and refusing a folder at the name.
