@@ -131,11 +131,12 @@ call :month_summary csv "%MONTH%.csv" --table days
 if errorlevel 1 goto fail
 
 rem ---- Steps to come, here, after the month's files: ----------------------------------------
+rem (Written without the percent signs of cmd's variables, which a rem line expands.)
 rem The index of the archive's twelve months, linking each month's page:
-rem   "%VORNEX%vornex-summary.exe" --index "%ARCHIVE%" -o "%ARCHIVE%\index.html"
+rem   VORNEX-SUMMARY.EXE --index ARCHIVE -o ARCHIVE\index.html
 rem The month's posting as UTF-8 text, which a browser shows right (the .TXT stays code page
-rem 437, for posting):
-rem   call :month_summary text "%MONTH%.utf8.txt" --utf8
+rem 437, for posting), by :month_summary as above, which then runs
+rem   VORNEX-SUMMARY.EXE --month YYYY-MM --format text --utf8 -o ARCHIVE\YYYY-MM.utf8.txt LOG
 rem Each followed, as the steps above, by: if errorlevel 1 goto fail (with its NOTE set).
 rem ---------------------------------------------------------------------------------------------
 

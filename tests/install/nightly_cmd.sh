@@ -141,6 +141,18 @@ check "a day without activity, no archive: status 0 and the warning" "0|2026-06-
 check "too many arguments: status 1 and the usage" "1|????-??-?? no report: usage: NIGHTLY.CMD [LOG [ARCHIVE]]/" \
   "$(nightly '2026-03-15 00:05:00' 'C:\FIDO\T-MAIL.LOG' 'C:\FIDO\STATS' more)"
 
+# Folders whose names mean something to cmd: an ampersand, brackets, an exclamation mark.
+odd='R&D (1)!'
+mkdir -p "$fido/$odd" && cp "$fido/VORNEX/T-MAIL.LOG" "$fido/$odd/"
+check "a log and an archive in $odd: status 0, nothing to say" "0|" \
+  "$(nightly '2026-03-15 00:05:00' "C:\\FIDO\\$odd\\T-MAIL.LOG" "C:\\FIDO\\$odd\\STATS")"
+check "a log and an archive in $odd: all kept, the report as it is" \
+  "2026-03-14.VRX 2026-03-14.html 2026-03.TXT 2026-03.csv 2026-03.html |same" \
+  "$(names "$fido/$odd/STATS")|$(same "$fido/$odd/T-MAIL.VRX" "$fido/$odd/STATS/2026-03-14.VRX")"
+check "a missing log in $odd: status 1 and its name as it is" \
+  "1|2026-03-14 no report: the log C:\\FIDO\\$odd\\NONE.LOG was not found, exit status 2/" \
+  "$(nightly '2026-03-15 00:05:00' "C:\\FIDO\\$odd\\NONE.LOG" "C:\\FIDO\\$odd\\STATS")"
+
 # A log that is no mailer's: what vornex.exe says, once (the month's summaries say it too), then
 # the warning.
 mkdir -p "$fido/WEB" && printf '10.0.0.1 - - [15/Mar/2026:10:00:00 +0100] "GET / HTTP/1.0" 200 512\r\n' >"$fido/WEB/T-MAIL.LOG"
