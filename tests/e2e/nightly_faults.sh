@@ -151,16 +151,19 @@ setup_fake() {  # the build's programs in $fake; the one INJECT_INTO names runs 
     {
       printf '#!/bin/sh\n# %s, with one system call failing as INJECT says (strace -e inject=)\n' "$program"
       printf 'case ${INJECT_INTO:-vornex} in %s) ;; *) exec "%s" "$@" ;; esac\n' "$program" "$bin/$program"
+      # (LeakSanitizer, of a sanitizer build, cannot work under strace.)
+      printf 'export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"\n'
       printf 'exec strace -o /dev/null -e trace="${INJECT%%%%:*}" -e inject="$INJECT" "%s" "$@"\n' "$bin/$program"
     } >"$fake/$program"
     chmod +x "$fake/$program"
   done
 }
 # call_number PROGRAM CALLS AWK: the number of the call of the first of CALLS that AWK picks from
-# a trace of PROGRAM over the job's log as the job runs it (the run's report then removed).
+# a trace of PROGRAM over the job's log as the job runs it, in the environment of the wrappers
+# (the run's report then removed).
 call_number() {
-  (cd "$work" && faketime "$now" strace -o "$work/trace" -e trace="$2" "$bin/$1" -1 "$work/fido/T-MAIL.LOG" \
-    </dev/null >/dev/null 2>&1)
+  (cd "$work" && ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" faketime "$now" \
+    strace -o "$work/trace" -e trace="$2" "$bin/$1" -1 "$work/fido/T-MAIL.LOG" </dev/null >/dev/null 2>&1)
   rm -f -- "$work/fido/T-MAIL.VRX"
   awk -v call="${2%%,*}" "$3" "$work/trace"
 }
