@@ -16,7 +16,9 @@
 #          of that day is summed up there too, each night afresh, by
 #          vornex-summary: YYYY-MM.TXT (the posting) and YYYY-MM.html (the web
 #          page), with index.html linking the months' pages, newest first.
-#          Each file is written fresh and renamed into place.
+#          Each file is written fresh and renamed into place, readable by
+#          all (0644 whatever the umask, for a web server; a folder the job
+#          makes is 0755, one that is there keeps its mode).
 #
 # Exit status 0 when the day's report was made; a day without sessions or
 # links is reported too, with a warning line on standard error, which cron
@@ -161,13 +163,13 @@ esac
 # into_archive NAME COMMAND...: what COMMAND writes into the file named by
 # $fresh becomes ARCHIVE/NAME. It is written as a fresh file in the archive
 # and renamed over NAME, so that a link planted at NAME is replaced, never
-# written through.
+# written through, and a folder there is no place for it (mv -T).
 into_archive() {
   name=$1
   shift
-  mkdir -p -- "$archive" || return 1
+  (umask 022 && mkdir -p -- "$archive") || return 1
   fresh=$(mktemp "$archive/.nightly.XXXXXXXX") || return 1
-  if "$@" && [ -f "$fresh" ] && [ ! -L "$fresh" ] && chmod 644 "$fresh" && mv -f -- "$fresh" "$archive/$name"; then
+  if "$@" && [ -f "$fresh" ] && [ ! -L "$fresh" ] && chmod 644 "$fresh" && mv -f -T -- "$fresh" "$archive/$name"; then
     fresh=''
     return 0
   fi
@@ -179,7 +181,9 @@ into_archive() {
 # link planted at the report's name after the run is not the run's report),
 # copied as itself (a link swapped in meanwhile is copied as a link, and
 # refused).
+# shellcheck disable=SC2317 # called by into_archive
 copy_report() { [ -f "$report" ] && [ ! -L "$report" ] && [ "$(stat -c %h -- "$report")" = 1 ] && cp -P -- "$report" "$fresh"; }
+# shellcheck disable=SC2317 # called by into_archive
 page_of_report() { "${bin}vornex-view" --html "$archive/$day.VRX" >"$fresh"; }
 
 if [ -n "$archive" ]; then
@@ -201,29 +205,31 @@ if [ -n "$archive" ]; then
   # holds none of its lines), which the summary reads as one, oldest first.
   month=${day%-??}
   logfile=$(host_path "$(sed -n 's/^   Using log  : //p' "$console" | head -n 1)")
-  month_summary() {  # month_summary FORMAT OUT
-    format=$1 out=$2
+  # shellcheck disable=SC2317 # called by into_archive
+  month_summary() {  # month_summary FORMAT: into $fresh
+    format=$1
     set -- "$logfile"
     for rotated in "$logfile".*; do
       [ -f "$rotated" ] && [ -n "$(find "$rotated" -maxdepth 0 -newermt "$month-01" 2>/dev/null)" ] &&
         set -- "$@" "$rotated"
     done
-    "${bin}vornex-summary" --month "$month" --format "$format" -o "$out" "$@"
+    "${bin}vornex-summary" --month "$month" --format "$format" -o "$fresh" "$@"
   }
   for format in text html; do
     case $format in text) out=$archive/$month.TXT ;; *) out=$archive/$month.html ;; esac
     # vornex has said it already when the log holds no line of a mailer's log.
-    if ! month_summary "$format" "$out" 2>"$errors"; then
+    if ! into_archive "${out##*/}" month_summary "$format" 2>"$errors"; then
       cat "$errors" >&2
       echo "nightly.sh: the summary of $month could not be written to $out" >&2
       exit 1
     fi
     grep -v "holds no line of a mailer's log" "$errors" >&2
   done
+  # shellcheck disable=SC2317 # called by into_archive
   index_of_months() {
     printf '<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
     printf '<title>Vornex summaries by month</title>\n</head>\n<body>\n<h1>Vornex summaries by month</h1>\n<ul>\n'
-    # shellcheck disable=SC2012 # the names are dates
+    # shellcheck disable=SC2010 # the names are dates
     ls -- "$archive" | LC_ALL=C grep -E '^[0-9]{4}-[0-9]{2}\.html$' | LC_ALL=C sort -r | while read -r page; do
       printf '<li><a href="%s">%s</a> (<a href="%s">posting</a>)</li>\n' "$page" "${page%.html}" "${page%.html}.TXT"
     done

@@ -4,8 +4,9 @@
 #   tools/setup.sh STEP...     run | test | sanitize | package | windows | page
 #
 #   run       CMake, a C++ compiler, iconv, zlib's headers: `make run`
-#   test      what run needs, GoogleTest, faketime, strace, the time zone data, Python 3 and its
-#             jsonschema (the summary's tests): `make test`
+#   test      what run needs, GoogleTest, faketime, strace, the time zone data, the en_US locale
+#             or its sources (the nightly job under it), Python 3 and its jsonschema (the
+#             summary's tests): `make test`
 #   sanitize  clang with the sanitizer and libFuzzer runtimes: `make test SANITIZE=1`, `make fuzz`
 #   package   dpkg-dev, lintian, binutils, file, man and groff: `make test-install`, `make test-package`
 #   windows   the mingw-w64 cross compiler, its zlib and Wine: `make windows`, `make test-windows`
@@ -33,6 +34,7 @@ for step in "$@"; do
         have faketime || lack faketime
         have strace || lack strace
         [ -f /usr/share/zoneinfo/Europe/Berlin ] || lack tzdata
+        locale -a 2>/dev/null | grep -qix 'en_US\.utf-\{0,1\}8' || [ -f /usr/share/i18n/locales/en_US ] || lack locales
         have python3 || lack python3
         python3 -c 'import jsonschema' >/dev/null 2>&1 || lack python3-jsonschema
       fi
