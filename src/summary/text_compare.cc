@@ -51,8 +51,9 @@ const ComparedTotal kCompared[] = {
     {"Bytes sent", FigureKind::kBytes, Total<&PeriodTotals::bytes_sent>},
 };
 
-// The places of a figure, a difference and a change in their columns.
-constexpr std::size_t kFigureWidth = 12, kDifferenceWidth = 13, kChangeWidth = 9;
+// The places of a figure, a difference and a change in their columns, each
+// between blanks.
+constexpr std::size_t kFigureWidth = 11, kDifferenceWidth = 12, kChangeWidth = 8;
 
 bool RoundsToZero(const std::string& text) { return text.find_first_of("123456789") == std::string::npos; }
 
@@ -110,10 +111,10 @@ void AddComparedRow(std::string& out, const Table& t, const ComparedTotal& c, co
   const std::string percent = change.percent.divisor == 0 ? Right("n/a", kChangeWidth)
                                                           : Signed(FigureKind::kPercent, change.percent,
                                                                    kChangeDecimals, kChangeWidth);
-  AddLine(out,
-          Row(t, {" " + std::string(c.label), Shown(c.kind, shown_now, kFigureWidth) + " ",
-                  Shown(c.kind, shown_before, kFigureWidth) + " ",
-                  Signed(c.kind, change.difference, kBusyDecimals, kDifferenceWidth) + " ", percent + " "}));
+  AddLine(out, Row(t, {" " + std::string(c.label), " " + Shown(c.kind, shown_now, kFigureWidth) + " ",
+                       " " + Shown(c.kind, shown_before, kFigureWidth) + " ",
+                       " " + Signed(c.kind, change.difference, kBusyDecimals, kDifferenceWidth) + " ",
+                       " " + percent + " "}));
 }
 
 std::string DaysText(int64_t days) { return Number(days) + (days == 1 ? " day" : " days"); }
@@ -137,8 +138,10 @@ void ComparisonTable(std::string& out, const Summary& s) {
   AddLine(out, "");
   const Table t{{19, 13, 13, 14, 10}};
   AddLine(out, Top(t));
-  AddLine(out, Row(t, {" Total", Right("This", kFigureWidth) + " ", Right("Before", kFigureWidth) + " ",
-                       Right("Difference", kDifferenceWidth) + " ", Right("Change", kChangeWidth) + " "}));
+  AddLine(
+      out,
+      Row(t, {" Total", " " + Right("This", kFigureWidth) + " ", " " + Right("Before", kFigureWidth) + " ",
+              " " + Right("Difference", kDifferenceWidth) + " ", " " + Right("Change", kChangeWidth) + " "}));
   AddLine(out, Below(t));
   for (const ComparedTotal& c : kCompared) AddComparedRow(out, t, c, s);
   AddLine(out, Bottom(t));
