@@ -249,6 +249,10 @@ TEST_F(PeriodDaysTest, ThePeriodBeforeIsASummaryOfItsOwn) {
     const Summary apart = Of(log, period, Period{before.first - 400, before.first - 400}, c.today);
     EXPECT_EQ(SummaryCsv(s, CsvTable::kDays), SummaryCsv(apart, CsvTable::kDays));
     EXPECT_EQ(SummaryCsv(s, CsvTable::kLinks), SummaryCsv(apart, CsvTable::kLinks));
+    // A day both periods name is built once.
+    const Summary same = Of(log, period, period, c.today);
+    ExpectTotalsEqual(same.previous.totals, TotalsOf(s), "the period as its own period before");
+    EXPECT_EQ(SummaryCsv(same, CsvTable::kDays), SummaryCsv(s, CsvTable::kDays));
   }
 }
 

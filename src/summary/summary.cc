@@ -35,6 +35,7 @@ struct LogDay {
   SessionList list;
   DayFigures figures;
   CallCounts calls;
+  bool finished = false;  // its figures are complete (FinishDay)
 };
 
 int64_t DayKey(int32_t counted_year, int32_t place) { return int64_t{counted_year} * 512 + place; }
@@ -194,8 +195,10 @@ LogDay* FinishedDay(LogDays& log, int64_t day_number, int32_t shift) {
   const CivilDate date = DateOfDayNumber(day_number);
   auto found = log.days.find(DayKey(date.year - shift, PlaceOf(date)));
   if (found == log.days.end()) return nullptr;
-  FinishDay(*found->second);
-  return found->second.get();
+  LogDay& day = *found->second;
+  if (!day.finished) FinishDay(day);  // once, though both periods name it
+  day.finished = true;
+  return &day;
 }
 
 }  // namespace
