@@ -172,7 +172,8 @@ TEST(SummaryFormats, EveryLineOfThePostingFitsAnEchoArea) {
     PeriodTotals& before = s.previous.totals;
     before.calls_in = before.calls_out = before.calls_terminal = before.sessions = 1;
     before.terminal_sessions = before.failed_calls = before.failed_in = before.failed_out = 1;
-    before.seconds_in = before.seconds_out = before.seconds_terminal = before.seconds_total = -int64_t{c.day_figure};
+    before.seconds_in = before.seconds_out = before.seconds_terminal = before.seconds_total =
+        -int64_t{c.day_figure};
     before.bytes_received = before.bytes_sent = -int64_t{c.day_figure} * static_cast<int64_t>(c.days);
     std::string text = SummaryText(s);
     ExpectPostingLines(text, c.name);
