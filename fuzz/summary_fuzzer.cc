@@ -1,11 +1,13 @@
 // Any bytes as vornex-summary's command line and the log it reads: the bytes
 // up to the first line feed are the arguments (split at blanks), the rest is
 // the log; today is 15/03/2026. The options must be read or refused with a
-// message; a period that resolves must be 1 to 366 days not past today; the
-// summary built from the log must hold each day of the period once and in
-// order, give each day's time as the sum of its directions, totals that are
-// the sums of the days, links in strict address order whose sessions are the
-// period's mail sessions; and every format must come out well formed.
+// message; a period that resolves must be 1 to 366 days not past today, and
+// the period before it 1 to 366 days, ending before it; the summary
+// built from the log must hold each day of the period once and in order,
+// give each day's time as the sum of its directions, totals that are the
+// sums of the days, links in strict address order whose sessions are the
+// period's mail sessions, and the period before's failed calls among its
+// calls; and every format must come out well formed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +49,22 @@ void CheckLines(const std::string& text, const char* format) {
     if (lf == at || text[lf - 1] != '\r') Fault(std::string(format) + ": a line that does not end CR LF");
     at = lf + 1;
   }
+}
+
+void CheckPrevious(const Summary& s, const Period& period, const Period& before) {
+  if (before.last >= period.first || before.last < before.first ||
+      before.last - before.first >= kMaxPeriodDays)
+    Fault("a period before that is not before the period, or of more than 366 days");
+  const PreviousPeriodFigures& p = s.previous;
+  if (DayNumber(p.from) != before.first || DayNumber(p.to) != before.last ||
+      p.days != before.last - before.first + 1)
+    Fault("the period before's dates are not its own");
+  if (p.reached &&
+      (!s.dated || DayNumber(s.first_line) > before.first || DayNumber(s.last_line) < before.last))
+    Fault("a period before reached that the log's lines do not run over");
+  const PeriodTotals& t = p.totals;
+  if (t.failed_in > t.calls_in || t.failed_out > t.calls_out || t.failed_calls != t.failed_in + t.failed_out)
+    Fault("the period before's failed calls are not among its calls");
 }
 
 void CheckSummary(const Summary& s, const Period& period) {
@@ -127,13 +145,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryLog memory{log};
   Summary summary;
   summary.log_name = "T-MAIL.LOG";
-  BuildSummary(LogSource{ReadMemory, &memory}, period, today, summary);
+  const Period before = PreviousPeriod(options.period.kind, period);
+  BuildSummary(LogSource{ReadMemory, &memory}, period, before, today, summary);
   CheckSummary(summary, period);
+  CheckPrevious(summary, period, before);
   // The output the command line asks for, as the program writes it: one
   // format a run, so that a run costs what the program's does.
   switch (options.format) {
     case SummaryFormat::kText:
-      CheckLines(SummaryText(summary), "text");
+      if (options.utf8) {
+        const std::string utf8 = SummaryTextUtf8(summary);
+        if (utf8.compare(0, 3, "\xEF\xBB\xBF") != 0) Fault("--utf8 without its byte order mark");
+        CheckLines(utf8.substr(3), "text in UTF-8");
+      } else {
+        CheckLines(SummaryText(summary), "text");
+      }
       break;
     case SummaryFormat::kCsv: {
       std::string csv = SummaryCsv(summary, options.table);

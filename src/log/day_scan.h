@@ -29,8 +29,9 @@ enum class ScanPath : uint8_t { kPortable, kSse2, kAvx2 };
 bool ScanPathAvailable(ScanPath path);
 ScanPath FastestScanPath();
 
-// The most target days a scan looks for (a period of two months).
-constexpr std::size_t kMaxTargetDays = 62;
+// The most target days a scan looks for: a month and the month before it,
+// with the day before and after them.
+constexpr std::size_t kMaxTargetDays = 64;
 
 // What the scan knows of the run: the date texts of the target days, those
 // of 5 characters (no line can carry another), and where counts are shown.

@@ -117,7 +117,24 @@ std::string RoundedDecimal(int64_t value, int64_t divisor, int decimals) {
 }
 
 Share BusyShare(const Summary& summary, int64_t seconds) {
-  return Share{100 * seconds, 86400 * static_cast<int64_t>(summary.days.size())};
+  return BusyShare(static_cast<int64_t>(summary.days.size()), seconds);
+}
+Share BusyShare(int64_t days, int64_t seconds) { return Share{100 * seconds, 86400 * days}; }
+
+Change ChangeOf(Share now, Share before, Share scale) {
+  // now.value / now.divisor - before.value / before.divisor, over their divisors' product.
+  const int64_t difference = now.value * before.divisor - before.value * now.divisor;
+  const int64_t base = (before.value < 0 ? -before.value : before.value) * now.divisor;
+  return Change{Share{scale.value * difference, scale.divisor * now.divisor * before.divisor},
+                Share{100 * difference, base}};
+}
+
+const DayFigures* BusiestDay(const Summary& summary) {
+  const DayFigures* busiest = nullptr;
+  for (const DayFigures& d : summary.days) {
+    if (d.seconds_total > (busiest != nullptr ? busiest->seconds_total : 0)) busiest = &d;
+  }
+  return busiest;
 }
 
 std::string Number(int64_t value) { return std::to_string(value); }
@@ -157,14 +174,27 @@ int64_t SessionCps(const SessionRecord& r) {
   return q > 0 ? q : -1;
 }
 
-std::vector<const PeriodLink*> TopLinks(const Summary& summary, std::size_t count) {
+namespace {
+
+template <typename Key>
+std::vector<const PeriodLink*> TopLinksBy(const Summary& summary, std::size_t count, Key key) {
   std::vector<const PeriodLink*> top;
   for (const PeriodLink& l : summary.links) top.push_back(&l);
   // The links are in address order already; a stable sort keeps it for ties.
   std::stable_sort(top.begin(), top.end(),
-                   [](const PeriodLink* a, const PeriodLink* b) { return a->seconds > b->seconds; });
+                   [&](const PeriodLink* a, const PeriodLink* b) { return key(*a) > key(*b); });
   if (top.size() > count) top.resize(count);
   return top;
+}
+
+}  // namespace
+
+std::vector<const PeriodLink*> TopLinks(const Summary& summary, std::size_t count) {
+  return TopLinksBy(summary, count, [](const PeriodLink& l) { return l.seconds; });
+}
+
+std::vector<const PeriodLink*> TopLinksByBytes(const Summary& summary, std::size_t count) {
+  return TopLinksBy(summary, count, [](const PeriodLink& l) { return l.bytes_received + l.bytes_sent; });
 }
 
 const char* DirectionName(uint8_t direction) {

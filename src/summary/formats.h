@@ -20,6 +20,9 @@ namespace vornex {
 enum class CsvTable : uint8_t { kDays, kLinks, kSessions };
 
 std::string SummaryText(const Summary& summary);
+// The posting in UTF-8 for a browser or an editor: a byte order mark, then
+// each byte as the glyph code page 437 shows for it, CR LF kept.
+std::string SummaryTextUtf8(const Summary& summary);
 std::string SummaryCsv(const Summary& summary, CsvTable table);
 std::string SummaryJson(const Summary& summary);
 std::string SummaryHtml(const Summary& summary);
@@ -75,6 +78,25 @@ struct Share {
 // seconds on line as the line's busy share of the period's days, in percent:
 // of 100 x days x 86,400 seconds.
 Share BusyShare(const Summary& summary, int64_t seconds);
+Share BusyShare(int64_t days, int64_t seconds);
+
+// ---- against the period before ----------------------------------------------
+
+// A figure of the period against the period before's, each a quotient (a
+// whole figure over 1; the busy share as seconds over days, of scale 100 /
+// 86,400): their difference (now - before) times scale, and the difference
+// in percent of the figure before (of its magnitude, so that the change has
+// the difference's sign), whose divisor is 0 when that figure is 0: then there
+// is no percentage. Exact for any figures of the summary's types.
+struct Change {
+  Share difference;
+  Share percent;
+};
+Change ChangeOf(Share now, Share before, Share scale = Share{1, 1});
+
+// The day with the most time on line (the earliest of equals), or nullptr
+// when no day was on line.
+const DayFigures* BusiestDay(const Summary& summary);
 
 // ---- figures as text --------------------------------------------------------
 
@@ -105,6 +127,8 @@ int64_t SessionCps(const SessionRecord& record);
 
 // The links by time on line, most first (ties by address), at most count.
 std::vector<const PeriodLink*> TopLinks(const Summary& summary, std::size_t count);
+// The same by bytes received and sent together.
+std::vector<const PeriodLink*> TopLinksByBytes(const Summary& summary, std::size_t count);
 
 // The day's share of the day report's words for direction and password.
 const char* DirectionName(uint8_t direction);

@@ -4,6 +4,7 @@
 // UTF-8 where a format is UTF-8, escaped as each format needs.
 #include "summary/formats.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,8 +165,19 @@ TEST(SummaryFormats, EveryLineOfThePostingFitsAnEchoArea) {
     for (auto& direction : s.half_hour_minutes) {
       for (uint32_t& minutes : direction) minutes = static_cast<uint32_t>(30 * c.days);
     }
+    // A period before of figures at the other end, for the widest differences and changes.
+    s.previous.reached = true;
+    s.previous.from = s.previous.to = Date(2025, 3, 13);
+    s.previous.days = 1;
+    PeriodTotals& before = s.previous.totals;
+    before.calls_in = before.calls_out = before.calls_terminal = before.sessions = 1;
+    before.terminal_sessions = before.failed_calls = before.failed_in = before.failed_out = 1;
+    before.seconds_in = before.seconds_out = before.seconds_terminal = before.seconds_total =
+        -int64_t{c.day_figure};
+    before.bytes_received = before.bytes_sent = -int64_t{c.day_figure} * static_cast<int64_t>(c.days);
     std::string text = SummaryText(s);
     ExpectPostingLines(text, c.name);
+    EXPECT_NE(text.find("Difference"), std::string::npos) << c.name;
     // Nothing is cut: the address goes on in the row's second line, and the totals are whole.
     EXPECT_NE(text.find("65535:65535/"), std::string::npos) << c.name;
     EXPECT_NE(text.find("65535.65534"), std::string::npos) << c.name;
@@ -212,6 +224,160 @@ TEST(SummaryFormats, TextsOfTheLogAreUtf8AsTheViewerShowsThem) {
   EXPECT_NE(page.find("<h1>" + title + "</h1>"), std::string::npos);
   // The posting is code page 437 itself: the name's bytes as they are.
   EXPECT_NE(SummaryText(s).find("from the log \\ \"\x82\xFF\" <&>\r\n"), std::string::npos);
+}
+
+// The cells of the posting's row that begins with label (code page 437),
+// each without the blanks around it.
+std::vector<std::string> RowCells(const std::string& text, const std::string& label) {
+  std::size_t at = text.find("\xBA " + label + " ");
+  if (at == std::string::npos) return {};
+  std::string row = text.substr(at + 1, text.find("\xBA\r\n", at) - at - 1);
+  std::vector<std::string> cells;
+  for (std::size_t from = 0;;) {
+    std::size_t bar = row.find('\xB3', from);
+    std::string cell = row.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+    std::size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+    cells.push_back(first == std::string::npos ? std::string() : cell.substr(first, last - first + 1));
+    if (bar == std::string::npos) return cells;
+    from = bar + 1;
+  }
+}
+
+// Each total against the period before's: the figure, the figure before, the
+// difference and the change, rounded once (halves away from zero); a figure
+// before of 0 gives no percentage. The busy shares are of each period's own
+// days, their change that of the shares, not of the seconds.
+TEST(SummaryFormats, TheTotalsAgainstThePeriodBefore) {
+  struct Case {
+    const char* name;
+    const char* label;
+    int64_t now, before;
+    std::vector<std::string> shown;  // this, before, difference, change
+  };
+  const Case cases[] = {
+      {"a rise by half", "Mail sessions", 150, 100, {"150", "100", "+50", "+50.0%"}},
+      {"a fall by a third", "Mail sessions", 100, 150, {"100", "150", "-50", "-33.3%"}},
+      {"a sixteenth up, its half away from zero", "Mail sessions", 17, 16, {"17", "16", "+1", "+6.3%"}},
+      {"a sixteenth down", "Mail sessions", 15, 16, {"15", "16", "-1", "-6.3%"}},
+      {"none before", "Mail sessions", 5, 0, {"5", "0", "+5", "n/a"}},
+      {"none at all", "Mail sessions", 0, 0, {"0", "0", "0", "n/a"}},
+      {"no change", "Mail sessions", 7, 7, {"7", "7", "0", "0.0%"}},
+      {"a change that rounds to none", "Mail sessions", 10001, 10000, {"10001", "10000", "+1", "0.0%"}},
+      {"time on line", "On-line", 3600, 5400, {"1:00:00", "1:30:00", "-0:30:00", "-33.3%"}},
+      {"bytes past 32 bits",
+       "Bytes received",
+       6000000000,
+       4000000000,
+       {"6000000000", "4000000000", "+2000000000", "+50.0%"}},
+      {"the same share of 31 and 28 days", "Busy", 26784, 24192, {"1.00%", "1.00%", "0.00%", "0.0%"}},
+      {"twice the share of 31 days", "Busy", 2 * 26784, 24192, {"2.00%", "1.00%", "+1.00%", "+100.0%"}},
+      {"a share a little up", "Busy", 26784, 24000, {"1.00%", "0.99%", "+0.01%", "+0.8%"}},
+  };
+  for (const Case& c : cases) {
+    Summary s = DaysFrom(Date(2026, 3, 1), 31);
+    s.previous.reached = true;
+    s.previous.from = Date(2026, 2, 1);
+    s.previous.to = Date(2026, 2, 28);
+    s.previous.days = 28;
+    const std::string label = c.label;
+    if (label == "Mail sessions") {
+      s.days[0].sessions = static_cast<uint32_t>(c.now);
+      s.previous.totals.sessions = static_cast<uint64_t>(c.before);
+    } else if (label == "Bytes received") {
+      s.days[0].bytes_received = s.days[1].bytes_received = s.days[2].bytes_received =
+          static_cast<int32_t>(c.now / 3);
+      s.previous.totals.bytes_received = c.before;
+    } else {
+      s.days[0].seconds_total = static_cast<int32_t>(c.now);
+      s.previous.totals.seconds_total = c.before;
+    }
+    const std::vector<std::string> cells = RowCells(SummaryText(s), label);
+    ASSERT_EQ(cells.size(), 5u) << c.name;
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 1, cells.end()), c.shown) << c.name;
+  }
+}
+
+// The busiest day is the one with the most time on line, the earliest of
+// equals; the top links by bytes count both ways, equals by address.
+TEST(SummaryFormats, TheBusiestDayAndTheTopLinksByBytes) {
+  Summary s = DaysFrom(Date(2026, 3, 1), 4);
+  const int32_t seconds[] = {0, 50, 50, 10};
+  for (std::size_t i = 0; i < 4; ++i) s.days[i].seconds_total = seconds[i];
+  s.days[1].calls_in = 3;
+  s.days[1].bytes_sent = 777;
+  EXPECT_EQ(BusiestDay(s), &s.days[1]);
+  EXPECT_NE(SummaryText(s).find("   Busiest day   : 02/03/26, on line 0:00:50, busy 0%, 3 calls, 0 failed,"),
+            std::string::npos);
+  EXPECT_NE(SummaryJson(s).find("\"busiest_day\": {\"date\": \"2026-03-02\", \"calls_in\": 3,"),
+            std::string::npos);
+  Summary idle = DaysFrom(Date(2026, 3, 1), 2);
+  EXPECT_EQ(BusiestDay(idle), nullptr);
+  EXPECT_NE(SummaryText(idle).find("   Busiest day   : none, no day was on line"), std::string::npos);
+  EXPECT_NE(SummaryJson(idle).find("\"busiest_day\": null,"), std::string::npos);
+
+  // Received and sent: 2:1/1 100 + 0, 2:1/2 40 + 80, 2:1/3 0 + 120, 2:1/4 most time and fewest bytes.
+  const int64_t bytes[4][3] = {{100, 0, 10}, {40, 80, 10}, {0, 120, 10}, {1, 0, 999}};
+  for (uint16_t node = 1; node <= 4; ++node) {
+    PeriodLink l;
+    l.address = NodeAddress{2, 1, node, 0};
+    l.bytes_received = bytes[node - 1][0];
+    l.bytes_sent = bytes[node - 1][1];
+    l.seconds = bytes[node - 1][2];
+    s.links.push_back(l);
+  }
+  std::vector<uint16_t> order;
+  for (const PeriodLink* l : TopLinksByBytes(s, 3)) order.push_back(l->address.Node);
+  EXPECT_EQ(order, (std::vector<uint16_t>{2, 3, 1}));
+  const std::string json = SummaryJson(s);
+  const std::size_t top = json.find("\"top_by_bytes\": [");
+  ASSERT_NE(top, std::string::npos);
+  EXPECT_LT(json.find("\"2:1/2\"", top), json.find("\"2:1/3\"", top));
+  EXPECT_LT(json.find("\"2:1/3\"", top), json.find("\"2:1/1\"", top));
+  const std::vector<std::string> first = RowCells(SummaryText(s), " 1.");
+  EXPECT_EQ(first, (std::vector<std::string>{"1.", "2:1/4", "0:16:39", "97%", "0", "1"})) << "by time";
+  const std::string text = SummaryText(s);
+  const std::size_t by_bytes = text.find("*** Top Ten Links by Bytes ***");
+  ASSERT_NE(by_bytes, std::string::npos);
+  EXPECT_NE(
+      text.find(
+          "\xBA  1. \xB3 2:1/2           \xB3          40 \xB3          80 \xB3         120 \xB3   35% \xBA",
+          by_bytes),
+      std::string::npos);
+  EXPECT_NE(
+      text.find(
+          "\xBA  4. \xB3 2:1/4           \xB3           1 \xB3           0 \xB3           1 \xB3    0% \xBA",
+          by_bytes),
+      std::string::npos);
+}
+
+// --utf8: the posting's bytes as the glyphs they show after a byte order
+// mark, its CR LF kept: each glyph back in the code page is the posting.
+TEST(SummaryFormats, ThePostingInUtf8) {
+  Summary s = DaysFrom(Date(2026, 3, 1), 3);
+  s.log_name = "T-MAIL \x82\xFF.LOG";
+  const std::string posting = SummaryText(s), utf8 = SummaryTextUtf8(s);
+  ASSERT_EQ(utf8.compare(0, 3, "\xEF\xBB\xBF"), 0);
+  // Each glyph back to its byte by the code page's own table; CR and LF stand for themselves.
+  std::map<int32_t, char> byte_of;
+  for (int b = 1; b < 256; ++b) {  // byte 0 shows as a blank, which is byte 32
+    byte_of[static_cast<int32_t>(Cp437Glyph(static_cast<unsigned char>(b)))] = static_cast<char>(b);
+  }
+  byte_of['\r'] = '\r';
+  byte_of['\n'] = '\n';
+  std::string back;
+  for (std::size_t i = 3; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    const int32_t glyph = OnlyCharacter(utf8.substr(i, length));
+    ASSERT_EQ(byte_of.count(glyph), 1u) << i;
+    back += byte_of[glyph];
+    i += length;
+  }
+  EXPECT_EQ(back, posting);
+  EXPECT_NE(utf8.find("\xE2\x95\x94\xE2\x95\x90"), std::string::npos) << "the box's corner and line as UTF-8";
+  EXPECT_NE(utf8.find("T-MAIL \xC3\xA9\xC2\xA0.LOG\r\n"), std::string::npos);
+  EXPECT_NE(utf8.find("\xE2\x99\xA6  Avg. day  \xE2\x99\xA6"), std::string::npos)
+      << "the chart's diamonds, byte 4";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The summary as one JSON document in UTF-8 (docs/summary.schema.json): the
-// log and the period, the days, the links, the sessions, the totals, the
-// daily average and the average day's half hours. Each member and each item
-// of an array stands on a line of its own.
+// log, the period and the days the log's lines run over, the days, the
+// links, the sessions, the totals and those of the period before, the daily
+// average, the busiest day, the top links by bytes and the average day's
+// half hours. Each member and each item of an array stands on a line of its
+// own.
 #include <algorithm>
 #include <cstdio>
 
@@ -68,15 +70,28 @@ std::string JsonPeriod(const Summary& s) {
       .Done();
 }
 
+// The dates of the log's first and last dated lines, or null when none is dated.
+std::string JsonLogLines(const Summary& s) {
+  if (!s.dated) return "null";
+  return JsonObject().Add("from", JsonDate(s.first_line)).Add("to", JsonDate(s.last_line)).Done();
+}
+
+std::string JsonDay(const DayFigures& d) {
+  JsonObject day;
+  day.Add("date", JsonDate(d.date));
+  for (const DayField& f : kDayFields) day.Add(f.name, Number(f.of_day(d)));
+  return day.Done();
+}
+
 std::string JsonDays(const Summary& s) {
-  std::vector<std::string> items;
-  for (const DayFigures& d : s.days) {
-    JsonObject day;
-    day.Add("date", JsonDate(d.date));
-    for (const DayField& f : kDayFields) day.Add(f.name, Number(f.of_day(d)));
-    items.push_back(day.Done());
-  }
+  std::vector<std::string> items(s.days.size());
+  std::transform(s.days.begin(), s.days.end(), items.begin(), JsonDay);
   return JsonArray(items);
+}
+
+std::string JsonBusiestDay(const Summary& s) {
+  const DayFigures* busiest = BusiestDay(s);
+  return busiest != nullptr ? JsonDay(*busiest) : "null";
 }
 
 std::string JsonLink(const PeriodLink& l) {
@@ -98,6 +113,12 @@ std::string JsonLink(const PeriodLink& l) {
 std::string JsonLinks(const Summary& s) {
   std::vector<std::string> items(s.links.size());
   std::transform(s.links.begin(), s.links.end(), items.begin(), JsonLink);
+  return JsonArray(items);
+}
+
+std::string JsonTopByBytes(const Summary& s) {
+  std::vector<std::string> items;
+  for (const PeriodLink* l : TopLinksByBytes(s, 10)) items.push_back(JsonLink(*l));
   return JsonArray(items);
 }
 
@@ -127,14 +148,27 @@ std::string JsonSessions(const Summary& s) {
 }
 
 // The sums of the days' fields; the busy share is the period's.
-std::string JsonTotals(const Summary& s) {
-  const PeriodTotals p = TotalsOf(s);
-  JsonObject totals;
+void AddTotals(JsonObject& totals, const PeriodTotals& p, int64_t days) {
   for (const DayField& f : kDayFields) {
-    totals.Add(f.name, f.kind == FigureKind::kPercent ? JsonFraction(BusyShare(s, f.of_totals(p)))
+    totals.Add(f.name, f.kind == FigureKind::kPercent ? JsonFraction(BusyShare(days, f.of_totals(p)))
                                                       : Number(f.of_totals(p)));
   }
+}
+
+std::string JsonTotals(const Summary& s) {
+  JsonObject totals;
+  AddTotals(totals, TotalsOf(s), static_cast<int64_t>(s.days.size()));
   return totals.Done();
+}
+
+// The period before and its totals, or null when the log does not reach it.
+std::string JsonPrevious(const Summary& s) {
+  const PreviousPeriodFigures& before = s.previous;
+  if (!before.reached) return "null";
+  JsonObject previous;
+  previous.Add("from", JsonDate(before.from)).Add("to", JsonDate(before.to)).Add("days", Number(before.days));
+  AddTotals(previous, before.totals, before.days);
+  return previous.Done();
 }
 
 std::string JsonDailyAverage(const Summary& s) {
@@ -173,11 +207,15 @@ std::string SummaryJson(const Summary& s) {
       {"log", JsonString(Cp437ToUtf8(s.log_name))},
       {"mailer_log", s.mailer_log ? "true" : "false"},
       {"period", JsonPeriod(s)},
+      {"log_lines", JsonLogLines(s)},
       {"days", JsonDays(s)},
       {"links", JsonLinks(s)},
       {"sessions", JsonSessions(s)},
       {"totals", JsonTotals(s)},
+      {"previous", JsonPrevious(s)},
       {"daily_average", JsonDailyAverage(s)},
+      {"busiest_day", JsonBusiestDay(s)},
+      {"top_by_bytes", JsonTopByBytes(s)},
       {"half_hours", JsonHalfHours(s)},
   };
   std::string out = "{";

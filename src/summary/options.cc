@@ -106,6 +106,11 @@ bool Table(Reading& r, const std::string& value, std::string& error) {
   return false;
 }
 
+bool Utf8(Reading& r, const std::string& /*value*/, std::string& /*error*/) {
+  r.options.utf8 = true;
+  return true;
+}
+
 bool Output(Reading& r, const std::string& value, std::string& error) {
   r.options.output = value;
   if (!value.empty()) return true;
@@ -133,6 +138,7 @@ const Option kOptions[] = {
     {"--today", 0, nullptr, "take in today too", Today},
     {"--format", 0, "F", "text (default: code page 437, CR LF), csv, json or html", Format, "Output:"},
     {"--table", 0, "T", "the CSV table: days (default), links or sessions", Table},
+    {"--utf8", 0, nullptr, "the text in UTF-8, after a byte order mark (for a browser)", Utf8},
     {"--output", 'o', "FILE", "write FILE (a fresh file renamed into place) instead of standard output",
      Output},
     {"--help", 'h', nullptr, nullptr, Help},
@@ -210,6 +216,8 @@ bool CheckTogether(const Reading& r, std::string& error) {
     error = "--to ends a period that --from begins";
   } else if (r.options.table_given && r.options.format != SummaryFormat::kCsv) {
     error = "--table chooses the table of --format csv";
+  } else if (r.options.utf8 && r.options.format != SummaryFormat::kText) {
+    error = "--utf8 writes the text posting in UTF-8: it goes with --format text";
   }
   return error.empty();
 }

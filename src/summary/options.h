@@ -19,7 +19,8 @@ struct SummaryOptions {
   SummaryFormat format = SummaryFormat::kText;
   CsvTable table = CsvTable::kDays;
   bool table_given = false;
-  std::string output;  // -o; empty: standard output
+  bool utf8 = false;              // --utf8: the text posting in UTF-8
+  std::string output;             // -o; empty: standard output
   std::vector<std::string> logs;  // none: T-MAIL.LOG in the current folder
 };
 

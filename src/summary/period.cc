@@ -218,4 +218,23 @@ bool ResolvePeriod(const PeriodRequest& request, const CivilDate& today, Period&
   return false;
 }
 
+Period PreviousPeriod(PeriodKind kind, const Period& period) {
+  const CivilDate first = DateOfDayNumber(period.first), last = DateOfDayNumber(period.last);
+  if (kind == PeriodKind::kMonth) {
+    const CivilDate before = DateOfDayNumber(period.first - 1);  // the last day of the month before
+    const bool whole = last.day == DaysInMonth(last.year, last.month);
+    const int32_t day = whole || last.day > before.day ? before.day : last.day;
+    return Period{DayNumber(CivilDate{before.year, before.month, 1}),
+                  DayNumber(CivilDate{before.year, before.month, day})};
+  }
+  if (kind == PeriodKind::kYear) {
+    const int32_t year = first.year - 1;
+    int32_t day = last.day;
+    if (!IsRealDate(year, last.month, day)) day = DaysInMonth(year, last.month);
+    return Period{DayNumber(CivilDate{year, 1, 1}), DayNumber(CivilDate{year, last.month, day})};
+  }
+  const int64_t length = period.last - period.first + 1;
+  return Period{period.first - length, period.first - 1};
+}
+
 }  // namespace vornex

@@ -51,6 +51,14 @@ struct Period {
 // The period, or false with a one-line message in error.
 bool ResolvePeriod(const PeriodRequest& request, const CivilDate& today, Period& period, std::string& error);
 
+// The period of the same length just before one, to compare it with. Before
+// a whole month the whole month before, before a whole year the year before;
+// before a month or a year that ends early (the current one, up to yesterday)
+// the same days of the month or the year before, as far as it has them (a
+// 29/02 ends at 28/02); before any other period as many days, ending the day
+// before it.
+Period PreviousPeriod(PeriodKind kind, const Period& period);
+
 // dd/mm (one or two digits each) as day and month, or false when it is none.
 bool ReadDayMonth(std::string_view text, int32_t& day, int32_t& month);
 // yyyy-mm-dd, a real date; false when it is none.

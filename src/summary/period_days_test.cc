@@ -8,6 +8,7 @@
 
 #include "log/log_test_support.h"
 #include "platform/run.h"
+#include "summary/formats.h"
 #include "summary/period.h"
 #include "summary/summary.h"
 
@@ -26,6 +27,13 @@ class PeriodDaysTest : public ::testing::Test {
     log.bytes = bytes;
     Summary summary;
     BuildSummary(SourceOf(log), Period{DayNumber(from), DayNumber(to)}, today, summary);
+    return summary;
+  }
+  Summary Of(const std::string& bytes, const Period& period, const Period& previous, CivilDate today) {
+    MemoryLog log;
+    log.bytes = bytes;
+    Summary summary;
+    BuildSummary(SourceOf(log), period, previous, today, summary);
     return summary;
   }
 };
@@ -52,8 +60,9 @@ TEST_F(PeriodDaysTest, EveryDayOfLongPeriodsAndOfTwoYears) {
     const char* name;
     CivilDate from, to;
   } cases[] = {
-      {"61 days: passed over with the day after", Date(2026, 1, 1), Date(2026, 3, 2)},
-      {"62 days: every line read", Date(2026, 1, 1), Date(2026, 3, 3)},
+      {"31 days and the 31 before: passed over with the day before and after", Date(2026, 1, 1),
+       Date(2026, 1, 31)},
+      {"32 days and the 32 before: every line read", Date(2026, 1, 1), Date(2026, 2, 1)},
       {"across New Year", Date(2025, 11, 20), Date(2026, 2, 10)},
       {"366 days over a leap day", Date(2023, 6, 1), Date(2024, 5, 31)},
   };
@@ -145,6 +154,11 @@ TEST_F(PeriodDaysTest, AYearLongBefore) {
     int64_t bytes = 0;
     for (const DayFigures& d : s.days) bytes += d.bytes_received;
     EXPECT_EQ(bytes, year) << year;
+    // And the year before it, in the same reading.
+    const Period period{DayNumber(Date(year, 1, 1)), DayNumber(Date(year, 12, 31))};
+    s = Of(log, period, PreviousPeriod(PeriodKind::kYear, period), Date(2026, 12, 1));
+    EXPECT_EQ(s.previous.reached, year > 2018) << year;
+    EXPECT_EQ(s.previous.totals.bytes_received, year > 2018 ? year - 1 : 0) << year;
   }
 }
 
@@ -165,6 +179,113 @@ TEST_F(PeriodDaysTest, ALogOfManyYearsKeepsThePeriodsOwn) {
   for (const DayFigures& d : s.days) bytes += d.bytes_received;
   EXPECT_EQ(bytes, 9);
   EXPECT_EQ(s.first_line.year, 2026 - 3000);
+}
+
+// Days of every kind: a mail session of as many bytes as the day's number,
+// a call begun before midnight and answered after it, and on some days a
+// failed call in, a failed call out and a terminal call.
+std::string VariedDays(int64_t first, int64_t last) {
+  std::string log;
+  for (int64_t n = first; n <= last; ++n) {
+    const std::string day = DayOf(DateOfDayNumber(n));
+    const std::string next = DayOf(DateOfDayNumber(n + 1));
+    log += day + " 00:01:00 \xFE 2:5020/9, bytes 7/7, time 0:03:00\r\n";  // the call of 23:58 the day before
+    log += day + " 10:00:00 \xFE Incoming call: CONNECT 33600\r\n";
+    log += day + " 10:01:00 \xFE 2:5020/" + std::to_string(n % 4 + 1) + ", bytes " +
+           std::to_string(n - first + 1) + "/" + std::to_string(n % 11) + ", time 0:01:00\r\n";
+    if (n % 3 == 0) log += day + " 12:00:00 \xFE Incoming call: CONNECT 2400\r\n";
+    if (n % 5 == 0)
+      log += day + " 13:00:00 \xFE Outgoing call: 2:5020/7\r\n" + day + " 13:00:30 NO CARRIER\r\n";
+    if (n % 4 == 0) {
+      log += day + " 14:00:00 \xFE Incoming call: CONNECT 2400\r\n" + day + " 14:00:05 Human caller.\r\n";
+      log += day + " 14:" + std::to_string(10 + n % 40) + ":00 Returned to T-Mail with errorlevel 0\r\n";
+    }
+    log += day + " 23:58:00 \xFE Incoming call: CONNECT 33600\r\n";
+  }
+  return log;
+}
+
+void ExpectTotalsEqual(const PeriodTotals& got, const PeriodTotals& alone, const std::string& what) {
+  for (const DayField& f : kDayFields)
+    EXPECT_EQ(f.of_totals(got), f.of_totals(alone)) << what << ": " << f.name;
+}
+
+// The totals of the period before are those of a summary of that period
+// alone, figure for figure, and reading it changes nothing of the period's
+// own: for a month after a shorter one, the same days of the month before the
+// current one, days and ranges, whether the reader passes over other days or
+// reads every line.
+TEST_F(PeriodDaysTest, ThePeriodBeforeIsASummaryOfItsOwn) {
+  const struct {
+    const char* name;
+    PeriodKind kind;
+    CivilDate from, to, today;
+  } cases[] = {
+      {"March after February", PeriodKind::kMonth, Date(2026, 3, 1), Date(2026, 3, 31), Date(2026, 4, 11)},
+      {"March after a leap February", PeriodKind::kMonth, Date(2024, 3, 1), Date(2024, 3, 31),
+       Date(2024, 4, 11)},
+      {"April so far", PeriodKind::kMonth, Date(2026, 4, 1), Date(2026, 4, 10), Date(2026, 4, 11)},
+      {"ten days", PeriodKind::kDays, Date(2026, 4, 1), Date(2026, 4, 10), Date(2026, 4, 11)},
+      {"a range over the end of February", PeriodKind::kRange, Date(2026, 2, 20), Date(2026, 3, 5),
+       Date(2026, 4, 11)},
+      {"the year so far", PeriodKind::kYear, Date(2026, 1, 1), Date(2026, 4, 10), Date(2026, 4, 11)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Period period{DayNumber(c.from), DayNumber(c.to)};
+    const Period before = PreviousPeriod(c.kind, period);
+    const std::string log = VariedDays(DayNumber(Date(c.today.year - 1, 1, 1)), DayNumber(c.today) - 1);
+    const Summary s = Of(log, period, before, c.today);
+    const Summary alone = Of(log, before, Period{before.first - 1, before.first - 1}, c.today);
+    ASSERT_TRUE(s.previous.reached);
+    EXPECT_EQ(DayNumber(s.previous.from), before.first);
+    EXPECT_EQ(DayNumber(s.previous.to), before.last);
+    EXPECT_EQ(s.previous.days, static_cast<int64_t>(alone.days.size()));
+    ExpectTotalsEqual(s.previous.totals, TotalsOf(alone), "the period before");
+    EXPECT_GT(s.previous.totals.failed_calls, 0u);
+    EXPECT_GT(s.previous.totals.terminal_sessions, 0u);
+    // The period's own figures, day by day and link by link, as when the period before is one day long
+    // before.
+    const Summary apart = Of(log, period, Period{before.first - 400, before.first - 400}, c.today);
+    EXPECT_EQ(SummaryCsv(s, CsvTable::kDays), SummaryCsv(apart, CsvTable::kDays));
+    EXPECT_EQ(SummaryCsv(s, CsvTable::kLinks), SummaryCsv(apart, CsvTable::kLinks));
+    // A day both periods name is built once.
+    const Summary same = Of(log, period, period, c.today);
+    ExpectTotalsEqual(same.previous.totals, TotalsOf(s), "the period as its own period before");
+    EXPECT_EQ(SummaryCsv(same, CsvTable::kDays), SummaryCsv(s, CsvTable::kDays));
+  }
+}
+
+// The period before is reached when the log's dated lines run over all of
+// it: not when the log begins a day after its first day or ends before its
+// last, nor when no line is dated; then its totals are no comparison.
+TEST_F(PeriodDaysTest, ThePeriodBeforeNotReached) {
+  const Period period{DayNumber(Date(2026, 3, 1)), DayNumber(Date(2026, 3, 31))};
+  const Period before = PreviousPeriod(PeriodKind::kMonth, period);
+  const CivilDate today = Date(2026, 4, 2);
+  const struct {
+    const char* name;
+    std::string log;
+    bool reached;
+  } cases[] = {
+      {"from its first day", VariedDays(before.first, period.last), true},
+      {"from its second day", VariedDays(before.first + 1, period.last), false},
+      {"ending on its last day", VariedDays(before.first - 5, before.last), true},
+      {"ending the day before its last", VariedDays(before.first - 5, before.last - 1), false},
+      {"no dated line", "no mailer's line, nor a date\r\n", false},
+  };
+  for (const auto& c : cases) {
+    const Summary s = Of(c.log, period, before, today);
+    EXPECT_EQ(s.previous.reached, c.reached) << c.name;
+    EXPECT_EQ(SummaryText(s).find("not reached") == std::string::npos, c.reached) << c.name;
+    EXPECT_EQ(SummaryJson(s).find("\"previous\": null,") == std::string::npos, c.reached) << c.name;
+  }
+  // Which days the log covers, in place of the comparison.
+  const std::string late = SummaryText(Of(VariedDays(before.first + 1, period.last), period, before, today));
+  EXPECT_NE(late.find("   Period before : 01/02/26 to 28/02/26 (28 days), not reached: the log's\r\n"
+                      "                   dated lines run from 02/02/26 to 31/03/26\r\n"),
+            std::string::npos);
+  EXPECT_EQ(late.find("Difference"), std::string::npos);
 }
 
 }  // namespace

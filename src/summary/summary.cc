@@ -1,19 +1,21 @@
 // Implementation details: one pass over the log by the day report's reader,
-// which is told the period's days (SetPeriodDays: the one place that says
-// whether a line is of a day of the period) and, for a period of up to
-// kMaxTargetDays with the day before and after it, passes over the lines of
+// which is told the days of the period and of the period before it, which
+// the summary compares it with (SetPeriodDays: the one place that says
+// whether a line is of a day of a period), and, for up to kMaxTargetDays of
+// them with the day before and after each period, passes over the lines of
 // other days as it does for the day report, keeping the count, the
 // terminal-call flag and the years; it does so only from the first dated
 // line on, so that whether the log holds any line before a dated one is
-// known as when every line is read. A line of a day of the period goes to
+// known as when every line is read. A line of a day of the periods goes to
 // the session builder of its day and year (one builder and one list per
 // day, as the day report keeps one for its day); every line's event goes to
 // the calls (day/calls.h), which also end across midnight. The year of a day
 // is only known once the log's last dated line has been read, so a day is
 // kept under the year counted from the log's first dated line and matched to
-// the period at the end; only the days of the last few counted years are
-// kept (the period's years are among them), so memory follows the period,
-// not the years the log holds.
+// the periods at the end; only the days of the last few counted years are
+// kept (the periods' years are among them), so memory follows the periods,
+// not the years the log holds. The days of the period before are built as
+// the period's own, so that its totals are those of a summary of it alone.
 #include "summary/summary.h"
 
 #include <map>
@@ -33,6 +35,7 @@ struct LogDay {
   SessionList list;
   DayFigures figures;
   CallCounts calls;
+  bool finished = false;  // its figures are complete (FinishDay)
 };
 
 int64_t DayKey(int32_t counted_year, int32_t place) { return int64_t{counted_year} * 512 + place; }
@@ -42,11 +45,11 @@ int32_t PlaceOf(const CivilDate& date) { return (date.month - 1) * 31 + (date.da
 CivilDate DateOfPlace(int32_t place, int32_t year) { return CivilDate{year, place / 31 + 1, place % 31 + 1}; }
 
 // The counted years behind the current line's whose days are still kept: as
-// many as lie between the period's first year and today (the log's last line
+// many as lie between the first year of the periods and today (the log's last line
 // is at most that far after the period), and two more for a log whose dates
 // step back (lines out of order about New Year).
-int32_t YearsKept(const Period& period, const CivilDate& today) {
-  const int32_t behind = today.year - DateOfDayNumber(period.first).year;
+int32_t YearsKept(int64_t first, const CivilDate& today) {
+  const int32_t behind = today.year - DateOfDayNumber(first).year;
   return (behind > 1 ? behind : 1) + 2;
 }
 
@@ -79,24 +82,30 @@ void FinishDay(LogDay& day) {
   f.links = AggregateLinks(day.list);
 }
 
-// The days of the period for the reader: their places, and the date texts of
-// the days it must not pass over (the period's, and the day before and after
-// it, whose lines end the calls of its edges).
+// The days of the period and of the one before it for the reader: their
+// places, and the date texts of the days it must not pass over (theirs, and
+// the day before and after each, whose lines end the calls of its edges).
 struct PeriodDays {
   std::vector<int32_t> places;
   std::vector<Text> scanned;
 };
-PeriodDays DaysOf(const Period& period) {
+PeriodDays DaysOf(const Period& period, const Period& previous) {
   PeriodDays days;
+  bool place_taken[kPlacesInYear] = {};
   bool scanned[kPlacesInYear] = {};
-  for (int64_t d = period.first - 1; d <= period.last + 1; ++d) {
-    const CivilDate date = DateOfDayNumber(d);
-    const int32_t place = PlaceOf(date);
-    if (d >= period.first && d <= period.last) days.places.push_back(place);
-    if (scanned[place]) continue;
-    scanned[place] = true;
-    days.scanned.push_back(
-        TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
+  for (const Period* p : {&previous, &period}) {
+    for (int64_t d = p->first - 1; d <= p->last + 1; ++d) {
+      const CivilDate date = DateOfDayNumber(d);
+      const int32_t place = PlaceOf(date);
+      if (d >= p->first && d <= p->last && !place_taken[place]) {
+        place_taken[place] = true;
+        days.places.push_back(place);
+      }
+      if (scanned[place]) continue;
+      scanned[place] = true;
+      days.scanned.push_back(
+          TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
+    }
   }
   return days;
 }
@@ -180,10 +189,23 @@ int32_t YearShift(const LineYears& years, const CivilDate& today) {
          years.year;
 }
 
+// The day of the log of a date, finished as the day report finishes its day,
+// or nullptr when no line is of it.
+LogDay* FinishedDay(LogDays& log, int64_t day_number, int32_t shift) {
+  const CivilDate date = DateOfDayNumber(day_number);
+  auto found = log.days.find(DayKey(date.year - shift, PlaceOf(date)));
+  if (found == log.days.end()) return nullptr;
+  LogDay& day = *found->second;
+  if (!day.finished) FinishDay(day);  // once, though both periods name it
+  day.finished = true;
+  return &day;
+}
+
 }  // namespace
 
-void BuildSummary(const LogSource& source, const Period& period, const CivilDate& today, Summary& summary) {
-  const PeriodDays period_days = DaysOf(period);
+void BuildSummary(const LogSource& source, const Period& period, const Period& previous,
+                  const CivilDate& today, Summary& summary) {
+  const PeriodDays period_days = DaysOf(period, previous);
   std::vector<std::string_view> scanned(period_days.scanned.begin(), period_days.scanned.end());
   bool days_set = scanned.size() > kMaxTargetDays;  // else from the first dated line on
 
@@ -191,7 +213,7 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
   StartReader(reader, source);
   SetPeriodDays(reader, period_days.places.data(), period_days.places.size());
   LogDays log;
-  log.years_kept = YearsKept(period, today);
+  log.years_kept = YearsKept(previous.first < period.first ? previous.first : period.first, today);
   int32_t first_place = -1;
   EventKind kind = EndOfLog;
   for (;;) {
@@ -223,18 +245,26 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
     summary.first_line = DateOfPlace(first_place, shift);
     summary.last_line = DateOfPlace(years.place, years.year + shift);
   }
+  PreviousPeriodFigures& before = summary.previous;
+  before.from = DateOfDayNumber(previous.first);
+  before.to = DateOfDayNumber(previous.last);
+  before.days = previous.last - previous.first + 1;
+  before.reached = years.seen && DayNumber(summary.first_line) <= previous.first &&
+                   DayNumber(summary.last_line) >= previous.last;
+  for (int64_t d = previous.first; d <= previous.last; ++d) {
+    const LogDay* day = FinishedDay(log, d, shift);
+    if (day != nullptr) AddDayToTotals(before.totals, day->figures);
+  }
   std::vector<const CallCounts*> calls;
   for (int64_t d = period.first; d <= period.last; ++d) {
-    CivilDate date = DateOfDayNumber(d);
-    auto found = log.days.find(DayKey(date.year - shift, PlaceOf(date)));
+    const LogDay* day = FinishedDay(log, d, shift);
     DayFigures figures;
-    if (found != log.days.end()) {
-      FinishDay(*found->second);
-      figures = found->second->figures;
-      calls.push_back(&found->second->calls);
+    if (day != nullptr) {
+      figures = day->figures;
+      calls.push_back(&day->calls);
       summary.period_reached = true;
     }
-    figures.date = date;
+    figures.date = DateOfDayNumber(d);
     for (int dir = 0; dir < 3; ++dir) {
       for (int i = 0; i < kHalfHours; ++i) summary.half_hour_minutes[dir][i] += figures.usage.minutes[dir][i];
     }
@@ -243,24 +273,31 @@ void BuildSummary(const LogSource& source, const Period& period, const CivilDate
   SumLinks(summary, calls);
 }
 
+void BuildSummary(const LogSource& source, const Period& period, const CivilDate& today, Summary& summary) {
+  const int64_t length = period.last - period.first + 1;
+  BuildSummary(source, period, Period{period.first - length, period.first - 1}, today, summary);
+}
+
+void AddDayToTotals(PeriodTotals& t, const DayFigures& d) {
+  t.calls_in += d.calls_in;
+  t.calls_out += d.calls_out;
+  t.calls_terminal += d.calls_terminal;
+  t.sessions += d.sessions;
+  t.terminal_sessions += d.terminal_sessions;
+  t.failed_calls += d.failed_calls;
+  t.failed_in += d.failed_in;
+  t.failed_out += d.failed_out;
+  t.seconds_in += d.seconds_in;
+  t.seconds_out += d.seconds_out;
+  t.seconds_terminal += d.seconds_terminal;
+  t.seconds_total += d.seconds_total;
+  t.bytes_received += d.bytes_received;
+  t.bytes_sent += d.bytes_sent;
+}
+
 PeriodTotals TotalsOf(const Summary& summary) {
   PeriodTotals t;
-  for (const DayFigures& d : summary.days) {
-    t.calls_in += d.calls_in;
-    t.calls_out += d.calls_out;
-    t.calls_terminal += d.calls_terminal;
-    t.sessions += d.sessions;
-    t.terminal_sessions += d.terminal_sessions;
-    t.failed_calls += d.failed_calls;
-    t.failed_in += d.failed_in;
-    t.failed_out += d.failed_out;
-    t.seconds_in += d.seconds_in;
-    t.seconds_out += d.seconds_out;
-    t.seconds_terminal += d.seconds_terminal;
-    t.seconds_total += d.seconds_total;
-    t.bytes_received += d.bytes_received;
-    t.bytes_sent += d.bytes_sent;
-  }
+  for (const DayFigures& d : summary.days) AddDayToTotals(t, d);
   return t;
 }
 

@@ -65,6 +65,26 @@ struct PeriodLink {
 // (bytes received + sent) / seconds, or -1 when it has no seconds.
 int64_t AverageRate(const PeriodLink& link);
 
+// Totals over a period's days, 64-bit.
+struct PeriodTotals {
+  uint64_t calls_in = 0, calls_out = 0, calls_terminal = 0, sessions = 0, terminal_sessions = 0,
+           failed_calls = 0, failed_in = 0, failed_out = 0;
+  int64_t seconds_in = 0, seconds_out = 0, seconds_terminal = 0, seconds_total = 0;
+  int64_t bytes_received = 0, bytes_sent = 0;
+};
+void AddDayToTotals(PeriodTotals& totals, const DayFigures& day);
+
+// The period just before the summary's (PreviousPeriod), to compare with:
+// read in the same pass, each of its days built as the period's own are. It
+// is reached when the log's dated lines run from its first day to its last
+// or further; else its zeros would say nothing of the node.
+struct PreviousPeriodFigures {
+  CivilDate from, to;
+  int64_t days = 0;
+  bool reached = false;
+  PeriodTotals totals;
+};
+
 struct Summary {
   std::string log_name;
   CivilDate from, to;
@@ -78,18 +98,16 @@ struct Summary {
   bool dated = false;
   CivilDate first_line, last_line;
   bool period_reached = false;
+  PreviousPeriodFigures previous;
 };
 
-// The period's figures from the log's lines. today decides the years.
+// The period's figures from the log's lines, and those of the period before
+// it to compare with. today decides the years.
+void BuildSummary(const LogSource& source, const Period& period, const Period& previous,
+                  const CivilDate& today, Summary& summary);
+// The same with as many days before the period as it has.
 void BuildSummary(const LogSource& source, const Period& period, const CivilDate& today, Summary& summary);
 
-// Totals over the period's days, 64-bit.
-struct PeriodTotals {
-  uint64_t calls_in = 0, calls_out = 0, calls_terminal = 0, sessions = 0, terminal_sessions = 0,
-           failed_calls = 0, failed_in = 0, failed_out = 0;
-  int64_t seconds_in = 0, seconds_out = 0, seconds_terminal = 0, seconds_total = 0;
-  int64_t bytes_received = 0, bytes_sent = 0;
-};
 PeriodTotals TotalsOf(const Summary& summary);
 
 }  // namespace vornex

@@ -148,6 +148,66 @@ TEST(SummaryPeriod, FromTheOptionsAndToday) {
   }
 }
 
+// The period before a period, to compare it with: the month or the year
+// before, whole or as far as the period has come; else as many days.
+TEST(SummaryPeriod, ThePeriodBefore) {
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    CivilDate today;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"February before March", {"--month", "03"}, Date(2026, 12, 25), "2026-02-01", "2026-02-28"},
+      {"a leap February before March", {"--month", "03"}, Date(2024, 12, 25), "2024-02-01", "2024-02-29"},
+      {"December before January", {"--month", "2026-01"}, Date(2026, 12, 25), "2025-12-01", "2025-12-31"},
+      {"the same days before the current month",
+       {"--month", "12"},
+       Date(2026, 12, 25),
+       "2026-11-01",
+       "2026-11-24"},
+      {"a shorter month before the current one",
+       {"--month", "03"},
+       Date(2026, 3, 31),
+       "2026-02-01",
+       "2026-02-28"},
+      {"the current month whole with today",
+       {"--month", "04", "--today"},
+       Date(2026, 4, 30),
+       "2026-03-01",
+       "2026-03-31"},
+      {"the year before a year", {"--year", "2025"}, Date(2026, 12, 25), "2024-01-01", "2024-12-31"},
+      {"the same days before the current year",
+       {"--year", "2026"},
+       Date(2026, 3, 15),
+       "2025-01-01",
+       "2025-03-14"},
+      {"a leap day's year before", {"--year", "2024"}, Date(2024, 3, 1), "2023-01-01", "2023-02-28"},
+      {"the week before", {"--days", "7"}, Date(2026, 12, 25), "2026-12-11", "2026-12-17"},
+      {"366 days before", {"--days", "366"}, Date(2026, 12, 25), "2024-12-23", "2025-12-23"},
+      {"as many days before a range",
+       {"--from", "2026-02-27", "--to", "2026-03-02"},
+       Date(2026, 12, 25),
+       "2026-02-23",
+       "2026-02-26"},
+      {"a range across New Year",
+       {"--from", "24/12", "--to", "2/1"},
+       Date(2027, 1, 5),
+       "2026-12-14",
+       "2026-12-23"},
+  };
+  for (const auto& c : cases) {
+    SummaryOptions options;
+    std::string error;
+    ASSERT_TRUE(ReadSummaryOptions(c.arguments, options, error)) << c.name << ": " << error;
+    Period period;
+    ASSERT_TRUE(ResolvePeriod(options.period, c.today, period, error)) << c.name << ": " << error;
+    const Period before = PreviousPeriod(options.period.kind, period);
+    EXPECT_EQ(IsoDate(DateOfDayNumber(before.first)), c.from) << c.name;
+    EXPECT_EQ(IsoDate(DateOfDayNumber(before.last)), c.to) << c.name;
+  }
+}
+
 TEST(SummaryOptions, RefusedCommandLines) {
   const std::vector<std::string> refused[] = {
       {"--bogus"},
@@ -162,6 +222,8 @@ TEST(SummaryOptions, RefusedCommandLines) {
       {"A", ""},
       {"-o"},
       {"--output="},
+      {"--utf8", "--format", "json"},
+      {"--format=csv", "--utf8"},
   };
   for (const auto& arguments : refused) {
     SummaryOptions options;

@@ -1,91 +1,22 @@
 // The summary as a posting for an echo area: code page 437 lines of at most
 // 75 columns with CR LF, in the house style of the day report: the days with
-// their average, the links, the top ten links and the average day's chart.
-//
-// Implementation details: a line is put together as UTF-8, its glyphs as the
-// source writes them, and turned into code page 437 as it is added. The
-// columns are those of one day; a figure too wide for its column shows
-// shortened (a number in thousands, millions, ... with k, M, G, T, P or E
-// after it, a time in whole hours with h), an address too long for its column
-// goes on in a second line of the row, and the lines below a table break
-// after a comma. So no figure of the types the summary holds makes a line
-// wider than an echo area takes.
+// their average and the busiest of them, the totals against the period
+// before, the links, the top ten links by time and by bytes, and the average
+// day's chart. The columns are those of one day; how a figure fits its
+// column, the lines and the tables are posting.h's.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
-#include "log/address.h"
 #include "report/cp437.h"
 #include "report/histogram.h"
 #include "summary/formats.h"
+#include "summary/posting.h"
 
 namespace vornex {
 
 namespace {
 
-constexpr std::size_t kLineWidth = 75;
-
-// ---- lines ----------------------------------------------------------------
-
-// The posting's own glyphs are all in the code page; anything else shows as "?".
-void AddLine(std::string& out, const std::string& utf8) {
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    auto byte = static_cast<unsigned char>(utf8[i]);
-    char32_t glyph = byte;
-    std::size_t extra = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
-    if (extra > 0) glyph = byte & (0x3Fu >> extra);
-    for (std::size_t k = 1; k <= extra && i + k < utf8.size(); ++k) {
-      glyph = (glyph << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    }
-    i += extra + 1;
-    out += Cp437ByteOr(glyph, '?');
-  }
-  out += "\r\n";
-}
-
-// The units of a text, each joined to the next by one blank: the parts
-// after which it breaks (up to and with a comma), a part too long for a line
-// split at its blanks.
-std::vector<std::string> BreakUnits(const std::string& text, std::size_t room) {
-  std::vector<std::string> parts, units;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t comma = text.find(", ", at);
-    std::size_t end = comma == std::string::npos ? text.size() : comma + 1;
-    parts.push_back(text.substr(at, end - at));
-    at = end + (comma == std::string::npos ? 0 : 1);
-  }
-  for (const std::string& part : parts) {
-    if (part.size() <= room) {
-      units.push_back(part);
-      continue;
-    }
-    for (std::size_t at = 0; at < part.size();) {
-      std::size_t blank = part.find(' ', at);
-      std::size_t end = blank == std::string::npos ? part.size() : blank;
-      units.push_back(part.substr(at, end - at));
-      at = end + (blank == std::string::npos ? 0 : 1);
-    }
-  }
-  return units;
-}
-
-// A sentence below a table: label (19 columns) and the text, which goes on in
-// as many lines as it takes under its first, each at most 75 columns.
-void AddWrapped(std::string& out, const std::string& label, const std::string& text) {
-  const std::size_t room = kLineWidth - label.size();
-  std::string line;
-  bool first = true;
-  for (const std::string& unit : BreakUnits(text, room)) {
-    if (!line.empty() && line.size() + 1 + unit.size() > room) {
-      AddLine(out, (first ? label : std::string(label.size(), ' ')) + line);
-      first = false;
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + unit;
-  }
-  AddLine(out, (first ? label : std::string(label.size(), ' ')) + line);
-}
+using namespace posting;  // NOLINT: the posting's lines and tables are this file's matter
 
 // The log's name is code page 437, as every text of the log: its bytes go in
 // as they are, but for CR and LF, which would end the line. A name too long
@@ -108,129 +39,6 @@ void AddLogName(std::string& out, const std::string& name) {
     out += shown.substr(at, n) + "\r\n";
     at += n;
   }
-}
-
-// ---- figures in their columns ---------------------------------------------
-
-// Seconds as the day report writes them, with a minus for a negative time.
-std::string Hours(int64_t seconds) {
-  if (seconds >= INT32_MIN && seconds <= INT32_MAX) {
-    return std::string(SecondsToTimeText(static_cast<int32_t>(seconds)).view());
-  }
-  return PlainDuration(seconds);
-}
-
-std::string Trimmed(const std::string& text) {
-  std::size_t first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string Right(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-std::string Left(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-// A quotient in width places or fewer, rounded once: as it is, or in
-// thousands, millions, ... with the unit's letter after it. Any 64-bit number
-// fits in three places.
-std::string FitNumber(Share share, std::size_t width) {
-  std::string text = Number(RoundedQuotient(share.value, share.divisor));
-  for (char unit : std::string_view("kMGTPE")) {
-    if (text.size() <= width || share.divisor > INT64_MAX / 1000) break;
-    share.divisor *= 1000;
-    text = Number(RoundedQuotient(share.value, share.divisor)) + unit;
-  }
-  return text;
-}
-std::string FitNumber(int64_t value, std::size_t width) { return FitNumber(Share{value, 1}, width); }
-
-// A time as the day report writes it, or in whole hours when that is too wide.
-std::string FitDuration(Share seconds, std::size_t width) {
-  std::string text = Hours(RoundedQuotient(seconds.value, seconds.divisor));
-  if (text.size() <= width) return text;
-  return FitNumber(Share{seconds.value, seconds.divisor * 3600}, width - 1) + "h";
-}
-std::string FitDuration(int64_t seconds, std::size_t width) { return FitDuration(Share{seconds, 1}, width); }
-
-std::string FitPercent(Share percent, std::size_t width) { return FitNumber(percent, width - 1) + "%"; }
-
-// A figure in width places, right-aligned.
-std::string Figure(FigureKind kind, Share value, std::size_t width) {
-  switch (kind) {
-    case FigureKind::kSeconds:
-      return Right(FitDuration(value, width), width);
-    case FigureKind::kPercent:
-      return Right(FitPercent(value, width), width);
-    case FigureKind::kCount:
-    case FigureKind::kBytes:
-      break;
-  }
-  return Right(FitNumber(value, width), width);
-}
-
-// The address, or "Undefined node", in lines of at most width: one, or two
-// broken after the net's slash (neither half is longer than 12).
-std::vector<std::string> StationLines(const NodeAddress& address, std::size_t width) {
-  std::string station = AddressOf(address);
-  if (station.empty()) return {"Undefined node"};
-  std::size_t slash = station.find('/');
-  if (station.size() <= width || slash == std::string::npos) return {station};
-  return {station.substr(0, slash + 1), station.substr(slash + 1)};
-}
-
-// ---- tables ---------------------------------------------------------------
-
-// A table of the house style: columns of fixed inner widths between double
-// outer and single inner bars.
-struct Table {
-  std::vector<std::size_t> widths;
-};
-
-std::string Rule(const Table& t, const char* left, const char* fill, const char* cross, const char* right) {
-  std::string line = left;
-  for (std::size_t i = 0; i < t.widths.size(); ++i) {
-    if (i > 0) line += cross;
-    for (std::size_t k = 0; k < t.widths[i]; ++k) line += fill;
-  }
-  return line + right;
-}
-
-std::string Row(const Table& t, const std::vector<std::string>& cells) {
-  std::string line = "║";
-  for (std::size_t i = 0; i < t.widths.size(); ++i) {
-    if (i > 0) line += "│";
-    line += Left(i < cells.size() ? cells[i] : std::string(), t.widths[i]);
-  }
-  return line + "║";
-}
-
-std::string Top(const Table& t) { return Rule(t, "╔", "═", "╤", "╗"); }
-std::string Below(const Table& t) { return Rule(t, "╠", "═", "╪", "╣"); }
-std::string Between(const Table& t) { return Rule(t, "╟", "─", "┼", "╢"); }
-std::string Bottom(const Table& t) { return Rule(t, "╚", "═", "╧", "╝"); }
-
-void AddTitle(std::string& out, const std::string& title) {
-  AddLine(out, "");
-  AddLine(out, title);
-  AddLine(out, "");
-}
-
-// A table's title and head: its top border, the heading rows, the border below them.
-void AddTableHead(std::string& out, const Table& t, const std::string& title,
-                  std::initializer_list<std::vector<std::string>> headings) {
-  AddTitle(out, title);
-  AddLine(out, Top(t));
-  for (const std::vector<std::string>& heading : headings) AddLine(out, Row(t, heading));
-  AddLine(out, Below(t));
-}
-
-std::string ShortDate(const CivilDate& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d/%02d/%02d", static_cast<int>(d.day), static_cast<int>(d.month),
-                static_cast<int>(d.year % 100));
-  return text;
 }
 
 // ---- the days -------------------------------------------------------------
@@ -301,6 +109,7 @@ void DaysTable(std::string& out, const Summary& s) {
   AddDayRow(out, t, "Per day", ValuesPerDay(s));
   AddLine(out, Bottom(t));
   AddPeriodTotals(out, s);
+  AddBusiestDay(out, s);
 }
 
 // ---- the links ------------------------------------------------------------
@@ -396,11 +205,27 @@ std::string SummaryText(const Summary& s) {
   AddLine(out, "         *** Vornex Summary from " + ShortDate(s.from) + " to " + ShortDate(s.to) + " (" +
                    Number(static_cast<int64_t>(s.days.size())) + " days) ***");
   DaysTable(out, s);
+  ComparisonTable(out, s);
   LinksTable(out, s);
   TopTable(out, s);
+  TopBytesTable(out, s);
   AverageDay(out, s);
   AddLine(out, "");
   AddLogName(out, s.log_name);
+  return out;
+}
+
+std::string SummaryTextUtf8(const Summary& s) {
+  const std::string posting = SummaryText(s);
+  std::string out = "\xEF\xBB\xBF";  // the byte order mark, U+FEFF
+  // The posting's CR and LF are its line ends (it holds no other).
+  for (char c : posting) {
+    if (c == '\r' || c == '\n') {
+      out += c;
+    } else {
+      AppendUtf8(out, Cp437Glyph(static_cast<unsigned char>(c)));
+    }
+  }
   return out;
 }
 

@@ -109,7 +109,7 @@ std::string Formatted(const vornex::Summary& summary, const vornex::SummaryOptio
     case vornex::SummaryFormat::kText:
       break;
   }
-  return vornex::SummaryText(summary);
+  return options.utf8 ? vornex::SummaryTextUtf8(summary) : vornex::SummaryText(summary);
 }
 
 // -o: a fresh file of the program's own beside the name, renamed over it
@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
   vornex::HeapStart();
   vornex::Summary summary;
   summary.log_name = logs.names;
-  vornex::BuildSummary(vornex::SourceOf(logs), period, today, summary);
+  vornex::BuildSummary(vornex::SourceOf(logs), period, vornex::PreviousPeriod(options.period.kind, period),
+                       today, summary);
   vornex::CloseLogSet(logs);
   const std::string& log_name = summary.log_name;
   if (!summary.mailer_log) {

@@ -52,6 +52,7 @@ the month begun today|--month 03 --from 01/03|one period at a time
 --to without --from|--to 12/03|--to ends a period
 an unknown format|--format pdf|unknown format 'pdf'
 a table without csv|--table links|--table chooses
+UTF-8 of no posting|--utf8 --format json|--utf8 writes the text posting
 an option without its value|--days|needs a value
 CASES
 

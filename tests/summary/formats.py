@@ -5,6 +5,10 @@ JSON's numbers, the text a posting of code page 437 lines with CR LF of at most 
 lines are 75 wide, and the page UTF-8 with the log's name in its title and heading. The log's name
 is read as code page 437 in every format that is UTF-8. The averages and shares of the posting and
 the JSON are the period's totals over its days, rounded to the nearest with halves away from zero.
+The posting's totals against the period before are the JSON's totals and previous, with their
+difference and change rounded once (n/a for a figure before of 0), or the posting says the period
+before is not reached; --utf8 is the posting in UTF-8 after a byte order mark, which iconv turns
+back into the posting's bytes.
 
     formats.py VORNEX_SUMMARY SCHEMA LOG TODAY PERIOD-OPTIONS...
 
@@ -69,8 +73,81 @@ class Headings(html.parser.HTMLParser):
 
 def seconds_of(text):
     sign = -1 if text.startswith("-") else 1
-    h, m, s = text.lstrip("-").split(":")
+    h, m, s = text.lstrip("+-").split(":")
     return sign * (int(h) * 3600 + int(m) * 60 + int(s))
+
+
+# The rows of the posting's table against the period before, in order: the total each shows.
+COMPARED = ["calls", "calls_in", "calls_terminal", "calls_out", "failed_calls", "failed_in", "failed_out",
+            "sessions", "terminal_sessions", "seconds_total", "seconds_in", "seconds_out", "seconds_terminal",
+            "busy", "bytes_received", "bytes_sent"]
+
+
+def figure_of(text):
+    """A figure of the comparison as shown in full (a count, h:mm:ss or x.xx%), as a number; None for
+    one shortened to fit (k, M, ..., whole hours)."""
+    if re.fullmatch(r"[+-]?[0-9]+", text):
+        return int(text)
+    if re.fullmatch(r"[+-]?[0-9]+:[0-9]{2}:[0-9]{2}", text):
+        return seconds_of(text)
+    if re.fullmatch(r"[+-]?[0-9]+\.[0-9]+%", text):
+        return decimal.Decimal(text[:-1])
+    return None
+
+
+def signed(value, decimals):
+    """A rounded figure as the comparison writes it: "+" before one above zero, none before zero."""
+    text = str(rounded(value, decimals)) if decimals else str(rounded(value))
+    return text if text.startswith("-") or not re.search("[1-9]", text) else "+" + text
+
+
+def check_comparison(check, lines, document):
+    """The posting's totals against the period before's, against the JSON's."""
+    at = next((i for i, line in enumerate(lines) if "*** Against the Period Before ***" in line), None)
+    check("the posting has its comparison", True, at is not None)
+    if at is None:
+        return
+    previous, totals, days = document["previous"], document["totals"], document["period"]["days"]
+    if previous is None:
+        check("the period before is said to be not reached", True, "not reached" in " ".join(lines[at:at + 5]))
+        return
+    check("the JSON's period before has the totals' keys and its own dates",
+          set(totals) | {"from", "to", "days"}, set(previous))
+    rows = []
+    for line in lines[at:]:
+        if line.startswith("╚"):
+            break
+        if line.startswith("║") and not line.startswith("║ Total "):
+            rows.append([cell.strip() for cell in line.strip("║").split("│")])
+    check("one row of the comparison for each total", len(COMPARED), len(rows))
+    for key, row in zip(COMPARED, rows):
+        def value(of):
+            return of["calls_in"] + of["calls_terminal"] + of["calls_out"] if key == "calls" else \
+                of["seconds_total"] if key == "busy" else of[key]
+        now, before = value(totals), value(previous)
+        if key == "busy":
+            share_now = fractions.Fraction(100 * now, 86400 * days)
+            share_before = fractions.Fraction(100 * before, 86400 * previous["days"])
+            shown = [rounded(share_now, 2), rounded(share_before, 2), rounded(share_now - share_before, 2)]
+            change = (share_now - share_before) / abs(share_before) * 100 if before else None
+        else:
+            shown = [now, before, now - before]
+            change = fractions.Fraction(100 * (now - before), abs(before)) if before else None
+        for what, cell, want in zip(("this", "before", "difference"), row[1:4], shown):
+            if figure_of(cell) is not None:
+                check(f"comparison {key} {what}", want, figure_of(cell))
+        if figure_of(row[3]) is not None:
+            check(f"comparison {key}: a rise has its plus", figure_of(row[3]) > 0, row[3].startswith("+"))
+        if change is None:
+            check(f"comparison {key}: no percentage of a figure before of 0", "n/a", row[4])
+        elif re.fullmatch(r"[+-]?[0-9]+\.[0-9]%", row[4]):
+            check(f"comparison {key} change", signed(change, 1) + "%", row[4])
+
+
+# The glyphs code page 437 shows for the bytes 1 to 31 and 127, which iconv's code page 437 gives
+# to the control characters of those numbers.
+CONTROL_GLYPHS = {ord(g): b for b, g in enumerate("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼", start=1)}
+CONTROL_GLYPHS[ord("⌂")] = 127
 
 
 def check_formats(summary, schema_path, log, today, period):
@@ -150,6 +227,14 @@ def check_formats(summary, schema_path, log, today, period):
               seconds_of(cells[3].strip()))
     if re.fullmatch(r"-?[0-9]+%", cells[4].strip()):
         check("per day busy in the text", rounded(busy), int(cells[4].strip()[:-1]))
+    check_comparison(check, lines, document)
+
+    utf8 = run("--utf8")
+    check("--utf8 begins with a byte order mark", b"\xef\xbb\xbf", utf8[:3])
+    check("--utf8 keeps CR LF", utf8.count(b"\n"), utf8.count(b"\r\n"))
+    back = subprocess.run(["iconv", "-f", "UTF-8", "-t", "CP437"], capture_output=True,
+                          input=utf8[3:].decode("utf-8").translate(CONTROL_GLYPHS).encode("utf-8"))
+    check("iconv of --utf8 is the posting", (0, text), (back.returncode, back.stdout))
 
     try:
         page = run("--format", "html").decode("utf-8")
