@@ -80,6 +80,12 @@ Share BusyShare(const Summary& summary, int64_t seconds);
 
 std::string Number(int64_t value);
 
+// Bytes as a reader of the page takes them in, units of 1024: under 1024
+// "N B", else the largest unit of KB, MB, GB, TB, PB and EB that the figure
+// reaches, to one decimal, halves away from zero ("1.5 KB" for 1536 and for
+// 1485, "1.4 KB" for 1484); one that rounds to 1024.0 is 1.0 of the next unit.
+std::string ByteSize(int64_t bytes);
+
 // A stamp's hour and minute as the day report's sessions list writes them:
 // each the byte its two places read as (0 to 255, "-1" reads as 255), in two
 // digits or three.

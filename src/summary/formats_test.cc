@@ -4,6 +4,7 @@
 // UTF-8 where a format is UTF-8, escaped as each format needs.
 #include "summary/formats.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,35 @@ void ExpectPostingLines(const std::string& text, const std::string& name) {
     ++count;
   }
   EXPECT_GT(count, 60u) << name;
+}
+
+TEST(SummaryFormats, ByteSizesInUnitsOf1024RoundHalvesAwayFromZero) {
+  const struct {
+    int64_t bytes;
+    const char* shown;
+  } kCases[] = {
+      {0, "0 B"},
+      {1023, "1023 B"},
+      {1024, "1.0 KB"},
+      {1484, "1.4 KB"},  // 1.4492
+      {1485, "1.5 KB"},  // 1.4502
+      {1536, "1.5 KB"},
+      {1996, "1.9 KB"},  // 1.9492
+      {1997, "2.0 KB"},  // 1.9502
+      {1024 * 1023 + 972, "1023.9 KB"},
+      {1024 * 1023 + 973, "1.0 MB"},  // 1023.950 KB rounds to 1024.0: the next unit
+      {1048576, "1.0 MB"},
+      {1048576 * 5 / 2, "2.5 MB"},
+      {int64_t{1} << 30, "1.0 GB"},
+      {(int64_t{3} << 30) + (int64_t{1} << 29), "3.5 GB"},
+      {int64_t{1} << 40, "1.0 TB"},
+      {int64_t{1} << 60, "1.0 EB"},
+      {INT64_MAX, "8.0 EB"},
+      {-1536, "-1.5 KB"},
+      {-1023, "-1023 B"},
+      {INT64_MIN, "-8.0 EB"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.shown, ByteSize(c.bytes)) << c.bytes;
 }
 
 TEST(SummaryFormats, EveryLineOfThePostingFitsAnEchoArea) {
