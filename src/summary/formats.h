@@ -22,7 +22,15 @@ enum class CsvTable : uint8_t { kDays, kLinks, kSessions };
 std::string SummaryText(const Summary& summary);
 std::string SummaryCsv(const Summary& summary, CsvTable table);
 std::string SummaryJson(const Summary& summary);
-std::string SummaryHtml(const Summary& summary);
+
+// What the page links besides (--links): the archive around it, by the
+// relative names the nightly job gives its files.
+struct PageLinks {
+  bool shown = false;           // the index.html beside it, and what is set below
+  std::string before, after;    // the month before's and after's page; empty for none
+  std::vector<bool> day_pages;  // of each day of the period: its page YYYY-MM-DD.html is there
+};
+std::string SummaryHtml(const Summary& summary, const PageLinks& links = PageLinks{});
 
 // ---- a day's fields -------------------------------------------------------
 
