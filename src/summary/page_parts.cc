@@ -95,7 +95,8 @@ std::string Grouped(int64_t value) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   std::string digits = std::to_string(magnitude), out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += "&#8201;";
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      out += "&#8239;";  // narrow no-break spaces: a figure never breaks
     out += digits[i];
   }
   return value < 0 ? "-" + out : out;

@@ -12,7 +12,7 @@
 namespace vornex {
 
 std::string HtmlEscape(std::string_view utf8);
-// 1 234 567: thin spaces between the thousands.
+// 1 234 567: narrow no-break spaces between the thousands.
 std::string Grouped(int64_t value);
 
 // <!DOCTYPE html> to <body>: the title (HTML already) and the page's style.
