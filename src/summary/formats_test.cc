@@ -240,6 +240,13 @@ TEST(SummaryFormats, TextsOfTheLogAreUtf8AsTheViewerShowsThem) {
       "Vornex summary of \\ &quot;\xC3\xA9\xC2\xA0&quot; &lt;&amp;&gt;, 2025-03-01 to 2025-03-01";
   EXPECT_NE(page.find("<title>" + title + "</title>"), std::string::npos);
   EXPECT_NE(page.find("<h1>" + title + "</h1>"), std::string::npos);
+  // The node's address, as the log writes it, the same way.
+  s.node_address = "2:5020/\x82<&>";
+  EXPECT_NE(SummaryJson(s).find("\"node\": \"2:5020/\xC3\xA9<&>\","), std::string::npos);
+  EXPECT_NE(SummaryHtml(s).find("<title>Vornex summary of 2:5020/\xC3\xA9&lt;&amp;&gt; (\\ &quot;"),
+            std::string::npos);
+  s.node_address.clear();
+  EXPECT_NE(SummaryJson(s).find("\"node\": null,"), std::string::npos);
   // The posting is code page 437 itself: the name's bytes as they are.
   EXPECT_NE(SummaryText(s).find("from the log \\ \"\x82\xFF\" <&>\r\n"), std::string::npos);
 }
