@@ -20,7 +20,8 @@ constexpr std::size_t kIndexMonths = 12;
 
 std::string MonthName(int32_t year, int32_t month) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d", static_cast<int>(year % 10000), static_cast<int>(month % 100));
+  std::snprintf(text, sizeof text, "%04d-%02d", static_cast<int>(year % 10000),
+                static_cast<int>(month % 100));
   return text;
 }
 
@@ -170,7 +171,12 @@ bool ReadArchiveIndex(const std::string& folder, std::vector<IndexMonth>& months
   }
   std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   if (named.size() > kIndexMonths) named.resize(kIndexMonths);
-  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+#ifdef _WIN32
+  const bool ends_in_separator = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+#else
+  const bool ends_in_separator = !folder.empty() && folder.back() == '/';
+#endif
+  const std::string prefix = folder.empty() || ends_in_separator ? folder : folder + "/";
   for (auto& [name, month] : named) {
     InputFile file;
     std::string why;
