@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kMaxCsvBytes = std::size_t{1} << 20;
 constexpr std::size_t kIndexMonths = 12;
+constexpr int32_t kFirstMonth = 1980 * 12;  // January 1980: no archive of a mailer's log is older
 
 std::string MonthName(int32_t year, int32_t month) {
   char text[32];
@@ -69,17 +70,6 @@ std::vector<std::string_view> Split(std::string_view line) {
     if (comma == std::string_view::npos) return fields;
     line.remove_prefix(comma + 1);
   }
-}
-
-// The month's name as a file of the archive: YYYY-MM.csv.
-bool MonthOfName(const std::string& name, IndexMonth& month) {
-  if (name.size() != 11 || name[4] != '-' || name.compare(7, 4, ".csv") != 0) return false;
-  if (!IsDigits(std::string_view(name).substr(0, 4)) || !IsDigits(std::string_view(name).substr(5, 2))) {
-    return false;
-  }
-  month.year = std::stoi(name.substr(0, 4));
-  month.month = std::stoi(name.substr(5, 2));
-  return month.month >= 1 && month.month <= 12;
 }
 
 }  // namespace
@@ -158,25 +148,28 @@ bool ReadMonthCsv(std::string_view text, IndexMonth& month, std::string& why) {
   return false;
 }
 
-bool ReadArchiveIndex(const std::string& folder, std::vector<IndexMonth>& months, std::string& error) {
-  const Folder archive(folder, true);
-  if (archive.handle < 0) {
-    error = folder + ": " + Os().errors.describe(archive.error);
-    return false;
-  }
-  std::vector<std::pair<std::string, IndexMonth>> named;
-  for (const std::string& name : Os().folders.list_folder(archive.handle)) {
-    IndexMonth month;
-    if (MonthOfName(name, month) && archive.Has(name)) named.emplace_back(name, month);
-  }
-  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (named.size() > kIndexMonths) named.resize(kIndexMonths);
+bool ReadArchiveIndex(const std::string& folder, const CivilDate& today, std::vector<IndexMonth>& months,
+                      std::string& error) {
 #ifdef _WIN32
   const bool ends_in_separator = !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
 #else
   const bool ends_in_separator = !folder.empty() && folder.back() == '/';
 #endif
+  // The folder with its separator, as the platform takes a folder's path.
   const std::string prefix = folder.empty() || ends_in_separator ? folder : folder + "/";
+  const Folder archive(prefix, true);
+  if (archive.handle < 0) {
+    error = folder + ": " + Os().errors.describe(archive.error);
+    return false;
+  }
+  // Each month's name looked at, newest first: the host need not list a
+  // folder (Windows' backend does not), and no month is after today's.
+  std::vector<std::pair<std::string, IndexMonth>> named;
+  for (int32_t n = today.year * 12 + today.month - 1; n >= kFirstMonth && named.size() < kIndexMonths; --n) {
+    const IndexMonth month{n / 12, n % 12 + 1};
+    const std::string name = MonthName(month.year, month.month) + ".csv";
+    if (archive.Has(name)) named.emplace_back(name, month);
+  }
   for (auto& [name, month] : named) {
     InputFile file;
     std::string why;

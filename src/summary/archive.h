@@ -32,10 +32,11 @@ struct IndexMonth {
 // of the month or not after the one before, no day at all.
 bool ReadMonthCsv(std::string_view text, IndexMonth& month, std::string& why);
 
-// The newest twelve months of which folder holds YYYY-MM.csv, newest first;
-// false with "NAME: why" in error when the folder or one of them cannot be
-// read or is not a month's days table.
-bool ReadArchiveIndex(const std::string& folder, std::vector<IndexMonth>& months, std::string& error);
+// The newest twelve months of which folder holds YYYY-MM.csv, newest first,
+// of January 1980 to today's month; false with "NAME: why" in error when the
+// folder or one of them cannot be read or is not a month's days table.
+bool ReadArchiveIndex(const std::string& folder, const CivilDate& today, std::vector<IndexMonth>& months,
+                      std::string& error);
 
 // The index page: a row for each month, linking its page and its posting.
 std::string IndexHtml(const std::vector<IndexMonth>& months);

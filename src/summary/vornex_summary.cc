@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   const CivilDate today = Today();
   if (!options.index.empty()) {
     std::vector<vornex::IndexMonth> months;
-    if (!vornex::ReadArchiveIndex(options.index, months, error)) return Fail(kStatusFiles, error);
+    if (!vornex::ReadArchiveIndex(options.index, today, months, error)) return Fail(kStatusFiles, error);
     return Emit(options, vornex::IndexHtml(months));
   }
   vornex::Period period;

@@ -148,7 +148,10 @@ def check_index(summary, log, work):
     for name in ["notes.csv", "2026-13.csv", "2026-3.csv", "2026-04.CSV", "index.html"]:
         with open(os.path.join(folder, name), "w") as f:
             f.write("no table\r\n")
-    os.mkdir(os.path.join(folder, "2026-05.csv"))
+    os.mkdir(os.path.join(folder, "2026-02.csv.d"))
+    # A month after today's (2026-03) is no month of the archive yet.
+    with open(os.path.join(folder, "2026-04.csv"), "w", newline="") as f:
+        f.write(month_csv(rng, 2026, 4)[0])
     status, page, err = run(summary, ["--index", folder])
     check("--index: status 0, nothing on standard error", (0, ""), (status, err))
     rows = index_rows(page)
