@@ -79,6 +79,8 @@ void FinishDay(LogDay& day) {
   f.links = AggregateLinks(day.list);
 }
 
+constexpr int64_t kNodeWeek = 7;
+
 // The days of the period for the reader: their places, and the date texts of
 // the days it must not pass over (the period's, and the day before and after
 // it, whose lines end the calls of its edges).
@@ -98,9 +100,12 @@ PeriodDays DaysOf(const Period& period) {
     days.scanned.push_back(
         TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
   }
-  // A short period reads the days before it too, as far as the reader keeps
-  // target days, for the last line that names the node's address.
-  for (int64_t d = period.first - 2; days.scanned.size() < kMaxTargetDays && d > period.first - 367; --d) {
+  // A short period reads the week before it too, as far as the reader keeps
+  // target days, for the last line that names the node's address (a mailer
+  // is started more often than that). Each day of it costs a day's lines
+  // read whole: the scan passes over the rest several times as fast.
+  for (int64_t d = period.first - 2; days.scanned.size() < kMaxTargetDays && d > period.first - 2 - kNodeWeek;
+       --d) {
     const CivilDate date = DateOfDayNumber(d);
     if (scanned[PlaceOf(date)]) continue;
     scanned[PlaceOf(date)] = true;
