@@ -369,7 +369,7 @@ TEST_F(SummaryOfLog, TheNodeAsTheLastMailerStartUpToThePeriodsEndNamesIt) {
       {Date(2026, 3, 13), Date(2026, 3, 14), "2:5020/5@fidonet"},  // several on the day: the last
       {Date(2026, 1, 6), Date(2026, 1, 8), "2:5020/2@fidonet"},
       {Date(2025, 3, 25), Date(2025, 3, 28), "2:5020/1@fidonet"},  // 20/03 of the year before
-      {Date(2025, 3, 10), Date(2025, 3, 12), ""},                // 20/03/2025 is after its end: none yet
+      {Date(2025, 3, 10), Date(2025, 3, 12), ""},                  // 20/03/2025 is after its end: none yet
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Of(lines, c.from, c.to, Date(2026, 3, 15)).node_address, c.node) << IsoDate(c.from);
