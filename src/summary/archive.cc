@@ -51,11 +51,12 @@ bool IsDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A whole number of at most 18 digits, a minus allowed.
+// A whole number of at most 15 digits, a minus allowed: the sums of a
+// month of them, and a hundred times those, stay far inside 64 bits.
 bool ReadFigure(std::string_view text, int64_t& value) {
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) text.remove_prefix(1);
-  if (!IsDigits(text) || text.size() > 18) return false;
+  if (!IsDigits(text) || text.size() > 15) return false;
   value = 0;
   for (char c : text) value = value * 10 + (c - '0');
   if (negative) value = -value;
@@ -133,7 +134,8 @@ bool ReadMonthCsv(std::string_view text, IndexMonth& month, std::string& why) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       int64_t value = 0;
       if (!ReadFigure(cells[i + 1], value)) {
-        why = at + "the " + fields[i]->name + " '" + std::string(cells[i + 1]) + "' is no whole number";
+        why = at + "the " + fields[i]->name + " '" + std::string(cells[i + 1]) +
+              "' is no whole number (of at most 15 digits)";
         return false;
       }
       const std::string_view name = fields[i]->name;

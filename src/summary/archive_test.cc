@@ -57,6 +57,8 @@ TEST(SummaryArchive, WhatIsNoMonthsDaysTableIsRefusedWithItsLine) {
        "line 3: the sessions 'x' is no whole number"},
       {"an empty figure", kHeading + "2026-02-01,1,2,3,,4,5,6,7,8,9,10,10,1,1\r\n",
        "line 2: the sessions '' is no whole number"},
+      {"a figure past what a month can add up", kHeading + Row("2026-02-01", 1000000000000000, 1, 1, 1),
+       "line 2: the sessions '1000000000000000' is no whole number (of at most 15 digits)"},
       {"a day of another month", kHeading + Row("2026-03-01", 7, 3600, 50, 10),
        "line 2: '2026-03-01' is no day"},
       {"no date", kHeading + Row("sometime", 7, 3600, 50, 10), "line 2: 'sometime' is no day of 2026-02"},
