@@ -125,8 +125,11 @@ test-package: package
 
 # The report of `make run` as a web page in headless Chromium: test-page checks
 # that the page shows the report's text and keeps its columns; screenshot
-# writes $(BUILD)/example/T-MAIL.png of it. The same for the summary's page, of
-# a month of a generated log (and of the example log's days): SUMMARY.png.
+# writes $(BUILD)/example/T-MAIL.png of it. test-page checks the summary's page
+# too, of a month of a generated log and of the example log's days, and the
+# archive's index of it, at 1100 and 390 px, light and dark; screenshot draws
+# that month's page at 1100 and at 390 px: SUMMARY.png and SUMMARY-phone.png
+# (docs/summary.png and docs/summary-phone.png are copies of them).
 .PHONY: test-page screenshot
 test-page: example
 	@$(SETUP) page
@@ -143,10 +146,12 @@ screenshot: example
 	  file://$(abspath $(BUILD))/example/T-MAIL.html && echo "screenshot: $(BUILD)/example/T-MAIL.png"
 	$(call compile,vornex_gen_log)
 	@$(BUILD)/bench/vornex_gen_log $(BUILD)/example/MONTHS.LOG 20M 1 >/dev/null
-	@faketime '2026-02-25 12:00:00' $(BUILD)/vornex-summary --month 07 --format html -o $(BUILD)/example/SUMMARY.html \
-	  $(BUILD)/example/MONTHS.LOG
-	@bash tests/view/chromium.sh --screenshot=$(abspath $(BUILD))/example/SUMMARY.png --window-size=1100,1500 \
-	  file://$(abspath $(BUILD))/example/SUMMARY.html && echo "screenshot: $(BUILD)/example/SUMMARY.png"
+	@faketime '2026-02-25 12:00:00' $(BUILD)/vornex-summary --month 07 --format html --links \
+	  -o $(BUILD)/example/SUMMARY.html $(BUILD)/example/MONTHS.LOG
+	@bash tests/view/screenshot.sh $(BUILD)/example/SUMMARY.html 1100 1500 $(abspath $(BUILD))/example/SUMMARY.png && \
+	  echo "screenshot: $(BUILD)/example/SUMMARY.png (the README's docs/summary.png)"
+	@bash tests/view/screenshot.sh $(BUILD)/example/SUMMARY.html 390 1400 $(abspath $(BUILD))/example/SUMMARY-phone.png && \
+	  echo "screenshot: $(BUILD)/example/SUMMARY-phone.png, 390 px wide (docs/summary-phone.png)"
 
 # The Windows console programs, cross-built with mingw-w64 and linked
 # statically: $(WINDOWS_BUILD)/vornex.exe, vornex-pm.exe, vornex-view.exe and vornex-summary.exe,

@@ -7,7 +7,9 @@
 // give each day's time as the sum of its directions, totals that are the
 // sums of the days, links in strict address order whose sessions are the
 // period's mail sessions, and the period before's failed calls among its
-// calls; and every format must come out well formed.
+// calls; and every format must come out well formed. With --index the rest
+// is a month's days table instead: read as one of 1 to 28 days (of 2026-02)
+// or refused with its reason, and its index page holding the one script.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #include "platform/heap.h"
 #include "platform/run.h"
+#include "summary/archive.h"
 #include "summary/formats.h"
 #include "summary/options.h"
 #include "summary/summary.h"
@@ -40,6 +43,12 @@ std::size_t ReadMemory(void* context, char* into, std::size_t capacity) {
   log->bytes.copy(into, n);
   log->bytes.remove_prefix(n);
   return n;
+}
+
+std::size_t CountOf(const std::string& text, const char* what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
 }
 
 void CheckLines(const std::string& text, const char* format) {
@@ -131,6 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error.empty() || error.find('\n') != std::string::npos) Fault("a refusal without its one line");
     return 0;
   }
+  if (!options.index.empty()) {
+    IndexMonth month{2026, 2};
+    std::string why;
+    if (!ReadMonthCsv(log, month, why)) {
+      if (why.empty()) Fault("a days table refused without a reason");
+      return 0;
+    }
+    if (month.days < 1 || month.days > 28) Fault("a month of February of more than 28 days or none");
+    if (CountOf(IndexHtml({month}), "<script") != 1) Fault("the index holds a script of the table's");
+    return 0;
+  }
   const CivilDate today{2026, 3, 15};
   Period period;
   if (!ResolvePeriod(options.period, today, period, error)) {
@@ -175,11 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case SummaryFormat::kHtml: {
-      std::string html = SummaryHtml(summary);
-      std::size_t scripts = 0;
-      for (std::size_t at = html.find("<script"); at != std::string::npos; at = html.find("<script", at + 1))
-        ++scripts;
-      if (scripts != 1) Fault("the page holds a script of the log's");
+      PageLinks links;
+      if (options.links)
+        links = PageLinks{true, "2026-02.html", "2026-04.html", std::vector<bool>(summary.days.size(), true)};
+      if (CountOf(SummaryHtml(summary, links), "<script") != 1) Fault("the page holds a script of the log's");
       break;
     }
   }

@@ -139,6 +139,30 @@ const DayFigures* BusiestDay(const Summary& summary) {
 
 std::string Number(int64_t value) { return std::to_string(value); }
 
+std::string ByteSize(int64_t bytes) {
+  const uint64_t magnitude = bytes < 0 ? 0 - static_cast<uint64_t>(bytes) : static_cast<uint64_t>(bytes);
+  const std::string sign = bytes < 0 ? "-" : "";
+  if (magnitude < 1024) return sign + std::to_string(magnitude) + " B";
+  static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+  int unit = 0;
+  while (unit < 5 && magnitude >> (10 * (unit + 2)) != 0) ++unit;
+  // The whole part, the tenth and the rest of unit's 2^shift, without an
+  // overflow: the rest is below 2^60, ten times it below 2^64.
+  const int shift = 10 * (unit + 1);
+  const uint64_t mask = (uint64_t{1} << shift) - 1;
+  uint64_t whole = magnitude >> shift, tenths = ((magnitude & mask) * 10) >> shift;
+  if ((((magnitude & mask) * 10) & mask) >= uint64_t{1} << (shift - 1)) ++tenths;
+  if (tenths == 10) {
+    tenths = 0;
+    ++whole;
+  }
+  if (whole == 1024 && unit < 5) {
+    whole = 1;
+    ++unit;
+  }
+  return sign + std::to_string(whole) + "." + std::to_string(tenths) + " " + kUnits[unit];
+}
+
 std::string Clock(uint8_t hour, uint8_t minute) {
   char text[16];
   std::snprintf(text, sizeof text, "%02u:%02u", unsigned{hour}, unsigned{minute});

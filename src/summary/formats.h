@@ -25,7 +25,15 @@ std::string SummaryText(const Summary& summary);
 std::string SummaryTextUtf8(const Summary& summary);
 std::string SummaryCsv(const Summary& summary, CsvTable table);
 std::string SummaryJson(const Summary& summary);
-std::string SummaryHtml(const Summary& summary);
+
+// What the page links besides (--links): the archive around it, by the
+// relative names the nightly job gives its files.
+struct PageLinks {
+  bool shown = false;           // the index.html beside it, and what is set below
+  std::string before, after;    // the month before's and after's page; empty for none
+  std::vector<bool> day_pages;  // of each day of the period: its page YYYY-MM-DD.html is there
+};
+std::string SummaryHtml(const Summary& summary, const PageLinks& links = PageLinks{});
 
 // ---- a day's fields -------------------------------------------------------
 
@@ -101,6 +109,12 @@ const DayFigures* BusiestDay(const Summary& summary);
 // ---- figures as text --------------------------------------------------------
 
 std::string Number(int64_t value);
+
+// Bytes as a reader of the page takes them in, units of 1024: under 1024
+// "N B", else the largest unit of KB, MB, GB, TB, PB and EB that the figure
+// reaches, to one decimal, halves away from zero ("1.5 KB" for 1536 and for
+// 1485, "1.4 KB" for 1484); one that rounds to 1024.0 is 1.0 of the next unit.
+std::string ByteSize(int64_t bytes);
 
 // A stamp's hour and minute as the day report's sessions list writes them:
 // each the byte its two places read as (0 to 255, "-1" reads as 255), in two

@@ -4,6 +4,7 @@
 // UTF-8 where a format is UTF-8, escaped as each format needs.
 #include "summary/formats.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,6 +122,35 @@ void ExpectPostingLines(const std::string& text, const std::string& name) {
   EXPECT_GT(count, 60u) << name;
 }
 
+TEST(SummaryFormats, ByteSizesInUnitsOf1024RoundHalvesAwayFromZero) {
+  const struct {
+    int64_t bytes;
+    const char* shown;
+  } kCases[] = {
+      {0, "0 B"},
+      {1023, "1023 B"},
+      {1024, "1.0 KB"},
+      {1484, "1.4 KB"},  // 1.4492
+      {1485, "1.5 KB"},  // 1.4502
+      {1536, "1.5 KB"},
+      {1996, "1.9 KB"},  // 1.9492
+      {1997, "2.0 KB"},  // 1.9502
+      {1024 * 1023 + 972, "1023.9 KB"},
+      {1024 * 1023 + 973, "1.0 MB"},  // 1023.950 KB rounds to 1024.0: the next unit
+      {1048576, "1.0 MB"},
+      {1048576 * 5 / 2, "2.5 MB"},
+      {int64_t{1} << 30, "1.0 GB"},
+      {(int64_t{3} << 30) + (int64_t{1} << 29), "3.5 GB"},
+      {int64_t{1} << 40, "1.0 TB"},
+      {int64_t{1} << 60, "1.0 EB"},
+      {INT64_MAX, "8.0 EB"},
+      {-1536, "-1.5 KB"},
+      {-1023, "-1023 B"},
+      {INT64_MIN, "-8.0 EB"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.shown, ByteSize(c.bytes)) << c.bytes;
+}
+
 TEST(SummaryFormats, EveryLineOfThePostingFitsAnEchoArea) {
   // The widest figures: a year of days at the limits of their types, links of 10^12 bytes and
   // more, the longest addresses, long log names.
@@ -222,6 +252,13 @@ TEST(SummaryFormats, TextsOfTheLogAreUtf8AsTheViewerShowsThem) {
       "Vornex summary of \\ &quot;\xC3\xA9\xC2\xA0&quot; &lt;&amp;&gt;, 2025-03-01 to 2025-03-01";
   EXPECT_NE(page.find("<title>" + title + "</title>"), std::string::npos);
   EXPECT_NE(page.find("<h1>" + title + "</h1>"), std::string::npos);
+  // The node's address, as the log writes it, the same way.
+  s.node_address = "2:5020/\x82<&>";
+  EXPECT_NE(SummaryJson(s).find("\"node\": \"2:5020/\xC3\xA9<&>\","), std::string::npos);
+  EXPECT_NE(SummaryHtml(s).find("<title>Vornex summary of 2:5020/\xC3\xA9&lt;&amp;&gt; (\\ &quot;"),
+            std::string::npos);
+  s.node_address.clear();
+  EXPECT_NE(SummaryJson(s).find("\"node\": null,"), std::string::npos);
   // The posting is code page 437 itself: the name's bytes as they are.
   EXPECT_NE(SummaryText(s).find("from the log \\ \"\x82\xFF\" <&>\r\n"), std::string::npos);
 }

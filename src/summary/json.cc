@@ -205,6 +205,7 @@ std::string JsonHalfHours(const Summary& s) {
 std::string SummaryJson(const Summary& s) {
   const std::pair<const char*, std::string> members[] = {
       {"log", JsonString(Cp437ToUtf8(s.log_name))},
+      {"node", JsonText(s.node_address)},
       {"mailer_log", s.mailer_log ? "true" : "false"},
       {"period", JsonPeriod(s)},
       {"log_lines", JsonLogLines(s)},

@@ -82,6 +82,7 @@ bool Format(Reading& r, const std::string& value, std::string& error) {
                   {"csv", SummaryFormat::kCsv},
                   {"json", SummaryFormat::kJson},
                   {"html", SummaryFormat::kHtml}};
+  r.options.format_given = true;
   for (const auto& f : kFormats) {
     if (value != f.name) continue;
     r.options.format = f.format;
@@ -118,6 +119,18 @@ bool Output(Reading& r, const std::string& value, std::string& error) {
   return false;
 }
 
+bool Links(Reading& r, const std::string& /*value*/, std::string& /*error*/) {
+  r.options.links = true;
+  return true;
+}
+
+bool Index(Reading& r, const std::string& value, std::string& error) {
+  r.options.index = value;
+  if (!value.empty()) return true;
+  error = "an empty folder name for --index";
+  return false;
+}
+
 bool Help(Reading& r, const std::string& /*value*/, std::string& /*error*/) {
   r.options.help = true;
   return true;
@@ -141,6 +154,9 @@ const Option kOptions[] = {
     {"--utf8", 0, nullptr, "the text in UTF-8, after a byte order mark (for a browser)", Utf8},
     {"--output", 'o', "FILE", "write FILE (a fresh file renamed into place) instead of standard output",
      Output},
+    {"--links", 0, nullptr, "the page links index.html, the months before and after, the days' pages", Links},
+    {"--index", 0, "FOLDER", "the twelve-month index page of the archive FOLDER (its YYYY-MM.csv); no log",
+     Index},
     {"--help", 'h', nullptr, nullptr, Help},
     {"--version", 0, nullptr, nullptr, Version},
 };
@@ -218,6 +234,12 @@ bool CheckTogether(const Reading& r, std::string& error) {
     error = "--table chooses the table of --format csv";
   } else if (r.options.utf8 && r.options.format != SummaryFormat::kText) {
     error = "--utf8 writes the text posting in UTF-8: it goes with --format text";
+  } else if (r.options.links && r.options.format != SummaryFormat::kHtml) {
+    error = "--links links the pages of --format html";
+  } else if (!r.options.index.empty() &&
+             (r.period_options > 0 || r.options.period.today || !r.options.logs.empty() || r.options.links ||
+              (r.options.format_given && r.options.format != SummaryFormat::kHtml))) {
+    error = "--index reads no log: no period, log or other format with it (its page links the months)";
   }
   return error.empty();
 }

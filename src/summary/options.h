@@ -19,7 +19,10 @@ struct SummaryOptions {
   SummaryFormat format = SummaryFormat::kText;
   CsvTable table = CsvTable::kDays;
   bool table_given = false;
+  bool format_given = false;
   bool utf8 = false;              // --utf8: the text posting in UTF-8
+  bool links = false;             // --links: the page links the archive around it
+  std::string index;              // --index FOLDER: the archive's twelve-month index, no log read
   std::string output;             // -o; empty: standard output
   std::vector<std::string> logs;  // none: T-MAIL.LOG in the current folder
 };

@@ -1,30 +1,27 @@
 // The summary as one self-contained web page: the period's totals, a chart of
 // the busy share of each day stacked by direction, a heat map of the days by
-// half hours, the top links by time on line, and the days and links tables.
+// half hours with its key, the top links by time on line, the days table with
+// its total and average, and the links table; with --links, the archive
+// around it.
 //
 // Implementation details: the charts are SVG drawn here, in the page; nothing
 // is fetched (the page's content security policy allows no request at all).
 // The colours are the Okabe-Ito ones for the three directions, which readers
 // with any common colour blindness tell apart and which print as three
-// distinct greys; the heat map is one hue from light to dark, so that it reads
-// in grey too. The tables sort by a column when its heading is clicked, by a
-// small script; each cell holds its value as text, so the page reads the same
-// without the script.
+// distinct greys; the heat map is one hue whose strength carries the value,
+// dark on the light theme and light on the dark one, so that it reads in grey
+// too. The tables sort by a column when its heading is clicked, by a small
+// script (page_parts.cc); each cell holds its value as text, so the page
+// reads the same without the script.
 #include <cstdio>
 
 #include "log/address.h"
-#include "report/html_text.h"
 #include "summary/formats.h"
+#include "summary/page_parts.h"
 
 namespace vornex {
 
 namespace {
-
-std::string Escape(std::string_view text) {
-  std::string out;
-  AppendHtmlText(out, text);
-  return out;
-}
 
 std::string Fixed(double value, int decimals) {
   char text[48];
@@ -34,84 +31,11 @@ std::string Fixed(double value, int decimals) {
 
 std::string Num(int64_t value) { return std::to_string(value); }
 
-// 1 234 567: thin spaces between the thousands.
-std::string Grouped(int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += "&#8201;";
-    out += digits[i];
-  }
-  return value < 0 ? "-" + out : out;
-}
-
 constexpr const char* kIncomingColour = "#0072B2";
 constexpr const char* kTerminalColour = "#E69F00";
 constexpr const char* kOutgoingColour = "#009E73";
 
-constexpr const char kStyle[] = R"(
-body { font: 15px/1.4 "DejaVu Sans", "Segoe UI", Helvetica, Arial, sans-serif; color: #1a1a1a;
-  background: #fff; margin: 1.5em auto; max-width: 1100px; padding: 0 1em; }
-h1 { font-size: 1.5em; margin: 0 0 .2em; } h2 { font-size: 1.15em; margin: 1.6em 0 .5em; }
-.sub { color: #555; margin: 0 0 1em; }
-.totals { display: grid; grid-template-columns: repeat(auto-fill, minmax(11em, 1fr)); gap: .5em; margin: 0;
-  padding: 0; }
-.totals div { border: 1px solid #ccc; border-radius: 4px; padding: .4em .6em; }
-.totals dt { font-size: .8em; color: #555; } .totals dd { margin: 0; font-size: 1.2em; font-weight: bold; }
-svg { display: block; max-width: 100%; height: auto; } svg text { font-size: 11px; fill: #333; }
-.legend span { display: inline-block; margin-right: 1.2em; } .legend i { display: inline-block; width: .9em;
-  height: .9em; margin-right: .3em; vertical-align: -.1em; border: 1px solid #333; }
-table { border-collapse: collapse; font-variant-numeric: tabular-nums; margin-bottom: 1em; }
-th, td { border: 1px solid #bbb; padding: .15em .5em; } td { white-space: nowrap; } td.n { text-align: right; }
-th { background: #eee; } th button { font: inherit; font-weight: bold; background: none; border: 0; padding: 0;
-  cursor: pointer; color: inherit; } th[aria-sort] button::after { content: " \2195"; color: #888; }
-th[aria-sort="ascending"] button::after { content: " \2191"; color: #000; }
-th[aria-sort="descending"] button::after { content: " \2193"; color: #000; }
-tbody tr:nth-child(even) { background: #f6f6f6; }
-@media print { body { margin: 0; max-width: none; font-size: 11px; } h2 { break-after: avoid; }
-  table, svg { break-inside: avoid; } th button::after { content: none !important; } }
-)";
-
-// Sorting by a column: numbers by the cell's data-v, else by its text; a
-// second click turns the order round.
-constexpr const char kScript[] = R"(
-(function () {
-  document.querySelectorAll("table.sortable").forEach(function (table) {
-    var heads = table.tHead.rows[0].cells;
-    Array.prototype.forEach.call(heads, function (th, column) {
-      var label = th.textContent;
-      th.textContent = "";
-      var button = document.createElement("button");
-      button.type = "button";
-      button.textContent = label;
-      th.appendChild(button);
-      th.setAttribute("aria-sort", "none");
-      button.addEventListener("click", function () {
-        var descending = th.getAttribute("aria-sort") === "ascending";
-        Array.prototype.forEach.call(heads, function (h) { h.setAttribute("aria-sort", "none"); });
-        th.setAttribute("aria-sort", descending ? "descending" : "ascending");
-        var body = table.tBodies[0], rows = Array.prototype.slice.call(body.rows);
-        function key(row) {
-          var cell = row.cells[column], v = cell.getAttribute("data-v");
-          return v === null ? cell.textContent : Number(v);
-        }
-        rows.sort(function (a, b) {
-          var x = key(a), y = key(b), order = x < y ? -1 : x > y ? 1 : 0;
-          return descending ? -order : order;
-        });
-        rows.forEach(function (row) { body.appendChild(row); });
-      });
-    });
-  });
-})();
-)";
-
 std::string Cell(const std::string& text) { return "<td>" + text + "</td>"; }
-std::string NumberCell(int64_t value) {
-  return "<td class=\"n\" data-v=\"" + Num(value) + "\">" + Grouped(value) + "</td>";
-}
-std::string DurationCell(int64_t seconds) {
-  return "<td class=\"n\" data-v=\"" + Num(seconds) + "\">" + PlainDuration(seconds) + "</td>";
-}
 // A blank where the figure does not apply; it sorts below every number.
 std::string OptionalCell(int64_t value) {
   return value <= 0 ? std::string("<td class=\"n\" data-v=\"-1\"></td>") : NumberCell(value);
@@ -133,8 +57,8 @@ std::string Totals(const Summary& s) {
   out += item("Time on line", PlainDuration(t.seconds_total));
   Share busy = BusyShare(s, t.seconds_total);
   out += item("Line busy", RoundedDecimal(busy.value, busy.divisor, 1) + "%");
-  out += item("Bytes received", Grouped(t.bytes_received));
-  out += item("Bytes sent", Grouped(t.bytes_sent));
+  out += item("Bytes received", ByteFigure(t.bytes_received));
+  out += item("Bytes sent", ByteFigure(t.bytes_sent));
   out += item("Links", Num(static_cast<int64_t>(s.links.size())));
   return out + "</dl>\n";
 }
@@ -146,8 +70,13 @@ std::string Legend() {
          "\"></i>Outgoing</span></p>\n";
 }
 
+std::string SvgStart(const char* id, double width, double height, const char* title) {
+  return std::string("<svg id=\"") + id + "\" role=\"img\" viewBox=\"0 0 " + Fixed(width, 0) + " " +
+         Fixed(height, 0) + "\"><title>" + title + "</title>\n";
+}
+
 // The busy share of each day, stacked: incoming at the bottom, then terminal,
-// then outgoing, on a scale up to the busiest day (at least 10 %).
+// then outgoing, on a scale up to the busiest day (at least 8 %).
 std::string BusyChart(const Summary& s) {
   const double left = 40, top = 10, height = 220, bottom = 40;
   const std::size_t days = s.days.size();
@@ -160,13 +89,12 @@ std::string BusyChart(const Summary& s) {
   }
   // A scale whose quarters are whole percents.
   double scale = highest <= 8 ? 8 : highest <= 20 ? 20 : highest <= 40 ? 40 : 100;
-  std::string out = "<svg id=\"busy-chart\" role=\"img\" viewBox=\"0 0 " + Fixed(left + width + 10, 0) + " " +
-                    Fixed(top + height + bottom, 0) + "\" width=\"" + Fixed(left + width + 10, 0) +
-                    "\"><title>Busy share of each day, by direction</title>\n";
+  std::string out = SvgStart("busy-chart", left + width + 10, top + height + bottom,
+                             "Busy share of each day, by direction");
   for (int k = 0; k <= 4; ++k) {
     double y = top + height - height * k / 4;
-    out += "<line x1=\"" + Fixed(left, 0) + "\" x2=\"" + Fixed(left + width, 0) + "\" y1=\"" + Fixed(y, 1) +
-           "\" y2=\"" + Fixed(y, 1) + "\" stroke=\"#ccc\"/><text x=\"" + Fixed(left - 4, 0) + "\" y=\"" +
+    out += "<line class=\"grid\" x1=\"" + Fixed(left, 0) + "\" x2=\"" + Fixed(left + width, 0) + "\" y1=\"" +
+           Fixed(y, 1) + "\" y2=\"" + Fixed(y, 1) + "\"/><text x=\"" + Fixed(left - 4, 0) + "\" y=\"" +
            Fixed(y + 4, 1) + "\" text-anchor=\"end\">" + Fixed(scale * k / 4, 0) + "%</text>\n";
   }
   for (std::size_t i = 0; i < days; ++i) {
@@ -193,23 +121,28 @@ std::string BusyChart(const Summary& s) {
       std::snprintf(label, sizeof label, "%02d/%02d", static_cast<int>(d.date.day),
                     static_cast<int>(d.date.month));
       out += "<text x=\"" + Fixed(x + (step - 2) / 2, 1) + "\" y=\"" + Fixed(top + height + 14, 0) +
-             "\" text-anchor=\"middle\"" + (days > 31 ? "" : " font-size=\"9\"") + ">" +
-             (days > 31 ? std::string(label) : std::to_string(d.date.day)) + "</text>";
+             "\" text-anchor=\"middle\">" + (days > 31 ? std::string(label) : std::to_string(d.date.day)) +
+             "</text>";
     }
     out += "\n";
   }
-  return out + "</svg>\n";
+  return ChartBox(out + "</svg>", left + width + 10);
 }
 
-// Days down, half hours across; each cell shaded by the minutes of the half
-// hour on line, of 30.
+// The strength of a heat map cell of minutes on line of 30: even a minute
+// shows.
+std::string HeatOpacity(uint32_t minutes) {
+  double share = minutes >= 30 ? 1.0 : minutes / 30.0;
+  return Fixed(0.2 + 0.8 * share, 2);
+}
+
+// Days down, half hours across; each cell as strong as the minutes of the
+// half hour on line, of 30.
 std::string HeatMap(const Summary& s) {
   const double left = 78, top = 18, cell = 14, row = 12;
   const std::size_t days = s.days.size();
   const double width = left + cell * kHalfHours + 10, height = top + row * static_cast<double>(days) + 6;
-  std::string out = "<svg id=\"heat-map\" role=\"img\" viewBox=\"0 0 " + Fixed(width, 0) + " " +
-                    Fixed(height, 0) + "\" width=\"" + Fixed(width, 0) +
-                    "\"><title>Minutes on line in each half hour of each day</title>\n";
+  std::string out = SvgStart("heat-map", width, height, "Minutes on line in each half hour of each day");
   for (int h = 0; h <= 24; h += 2) {
     out += "<text x=\"" + Fixed(left + cell * 2 * h, 0) + "\" y=\"12\" text-anchor=\"middle\">" +
            std::to_string(h) + "</text>";
@@ -223,20 +156,33 @@ std::string HeatMap(const Summary& s) {
     for (int k = 0; k < kHalfHours; ++k) {
       uint32_t minutes = uint32_t{d.usage.minutes[0][k]} + d.usage.minutes[1][k] + d.usage.minutes[2][k];
       if (minutes == 0) continue;
-      double share = minutes >= 30 ? 1.0 : minutes / 30.0;
-      // From a light to a dark blue, lightness alone carrying the value.
-      int red = static_cast<int>(222 - 214 * share), green = static_cast<int>(235 - 187 * share),
-          blue = static_cast<int>(247 - 140 * share);
-      char colour[16];
-      std::snprintf(colour, sizeof colour, "#%02x%02x%02x", red, green, blue);
-      out += "<rect x=\"" + Fixed(left + cell * k, 0) + "\" y=\"" + Fixed(y, 0) + "\" width=\"" +
-             Fixed(cell - 1, 0) + "\" height=\"" + Fixed(row - 1, 0) + "\" fill=\"" + colour + "\"><title>" +
-             IsoDate(d.date) + " " + (k / 2 < 10 ? "0" : "") + std::to_string(k / 2) +
-             (k % 2 == 0 ? ":00" : ":30") + ": " + std::to_string(minutes) + " min</title></rect>";
+      out += "<rect class=\"heat\" x=\"" + Fixed(left + cell * k, 0) + "\" y=\"" + Fixed(y, 0) +
+             "\" width=\"" + Fixed(cell - 1, 0) + "\" height=\"" + Fixed(row - 1, 0) + "\" fill-opacity=\"" +
+             HeatOpacity(minutes) + "\"><title>" + IsoDate(d.date) + " " + (k / 2 < 10 ? "0" : "") +
+             std::to_string(k / 2) + (k % 2 == 0 ? ":00" : ":30") + ": " + std::to_string(minutes) +
+             " min</title></rect>";
     }
     out += "</g>\n";
   }
-  return out + "</svg>\n";
+  return ChartBox(out + "</svg>", width);
+}
+
+// The heat map's key: no minute, then the strengths of 1 to 30 minutes.
+std::string HeatKey() {
+  const uint32_t kMinutes[] = {1, 6, 12, 18, 24, 30};
+  const double box = 22;
+  std::string out = SvgStart("heat-key", 150 + box * 7 + 60, 34, "Key: minutes on line in a half hour");
+  out += "<text x=\"0\" y=\"16\">Minutes of 30:</text><rect class=\"none\" x=\"150.5\" y=\"4.5\" width=\"" +
+         Fixed(box - 3, 0) + "\" height=\"13\"/><text x=\"" + Fixed(150 + box / 2, 0) +
+         "\" y=\"31\" text-anchor=\"middle\">0</text>";
+  for (int i = 0; i < 6; ++i) {
+    const double x = 150 + box * (i + 1);
+    out += "<rect class=\"heat\" x=\"" + Fixed(x, 0) + "\" y=\"4\" width=\"" + Fixed(box - 2, 0) +
+           "\" height=\"14\" fill-opacity=\"" + HeatOpacity(kMinutes[i]) + "\"/><text x=\"" +
+           Fixed(x + box / 2 - 1, 0) + "\" y=\"31\" text-anchor=\"middle\">" + std::to_string(kMinutes[i]) +
+           "</text>";
+  }
+  return ChartBox(out + "</svg>", 150 + box * 7 + 60);
 }
 
 std::string Station(const NodeAddress& address) {
@@ -249,76 +195,122 @@ std::string TopChart(const Summary& s) {
   const double left = 130, bar = 20, width = 520;
   int64_t most = top.empty() ? 1 : (top.front()->seconds > 0 ? top.front()->seconds : 1);
   double height = bar * static_cast<double>(top.size()) + 6;
-  std::string out = "<svg id=\"top-links\" role=\"img\" viewBox=\"0 0 " + Fixed(left + width + 90, 0) + " " +
-                    Fixed(height, 0) + "\" width=\"" + Fixed(left + width + 90, 0) +
-                    "\"><title>The links with the most time on line</title>\n";
+  std::string out = SvgStart("top-links", left + width + 90, height, "The links with the most time on line");
   for (std::size_t i = 0; i < top.size(); ++i) {
     const PeriodLink& l = *top[i];
     double y = bar * static_cast<double>(i) + 2;
     double w = l.seconds > 0 ? width * static_cast<double>(l.seconds) / static_cast<double>(most) : 0;
     out += "<g class=\"top-link\"><text x=\"" + Fixed(left - 6, 0) + "\" y=\"" + Fixed(y + 14, 0) +
-           "\" text-anchor=\"end\">" + Escape(Station(l.address)) + "</text><rect x=\"" + Fixed(left, 0) +
+           "\" text-anchor=\"end\">" + HtmlEscape(Station(l.address)) + "</text><rect x=\"" + Fixed(left, 0) +
            "\" y=\"" + Fixed(y, 0) + "\" width=\"" + Fixed(w, 1) + "\" height=\"" + Fixed(bar - 4, 0) +
            "\" fill=\"" + kIncomingColour + "\"/><text x=\"" + Fixed(left + w + 6, 1) + "\" y=\"" +
            Fixed(y + 14, 0) + "\">" + PlainDuration(l.seconds) + "</text></g>\n";
   }
-  return out + "</svg>\n";
+  return ChartBox(out + "</svg>", left + width + 90);
 }
 
-std::string DaysTable(const Summary& s) {
+// The days table's foot: the period's totals, and the average day (its
+// durations and bytes to the nearest whole, its counts to a tenth; the busy
+// share is the period's in both).
+std::string DaysFoot(const Summary& s) {
+  const PeriodTotals t = TotalsOf(s);
+  const auto days = static_cast<int64_t>(s.days.size());
+  const Share busy = BusyShare(s, t.seconds_total);
+  const std::string busy_cell = "<td class=\"n\">" + RoundedDecimal(busy.value, busy.divisor, 1) + "</td>";
+  const int64_t counts[] = {static_cast<int64_t>(t.calls_in), static_cast<int64_t>(t.calls_out),
+                            static_cast<int64_t>(t.calls_terminal), static_cast<int64_t>(t.sessions),
+                            static_cast<int64_t>(t.failed_calls)};
+  const int64_t seconds[] = {t.seconds_in, t.seconds_out, t.seconds_terminal, t.seconds_total};
+  std::string total = "<tr id=\"days-total\"><th>Total</th>",
+              average = "<tr id=\"days-average\"><th>Per day</th>";
+  for (int64_t c : counts) {
+    total += NumberCell(c);
+    average += "<td class=\"n\">" + RoundedDecimal(c, days, 1) + "</td>";
+  }
+  for (int64_t c : seconds) {
+    total += DurationCell(c);
+    average += DurationCell(RoundedQuotient(c, days));
+  }
+  total += busy_cell + ByteCell(t.bytes_received) + ByteCell(t.bytes_sent) + "</tr>\n";
+  average += busy_cell + ByteCell(RoundedQuotient(t.bytes_received, days)) +
+             ByteCell(RoundedQuotient(t.bytes_sent, days)) + "</tr>\n";
+  return "<tfoot>" + total + average + "</tfoot>";
+}
+
+std::string DaysTable(const Summary& s, const PageLinks& links) {
   std::string out =
-      "<table class=\"sortable\" id=\"days\"><thead><tr><th>Date</th><th>Calls in</th><th>Calls out</th>"
-      "<th>Terminal calls</th><th>Mail sessions</th><th>Failed calls</th><th>Time in</th><th>Time out</th>"
-      "<th>Time terminal</th><th>Time on line</th><th>Busy %</th><th>Bytes received</th><th>Bytes sent</th>"
-      "</tr></thead><tbody>\n";
-  for (const DayFigures& d : s.days) {
-    out += "<tr>" + Cell(IsoDate(d.date)) + NumberCell(d.calls_in) + NumberCell(d.calls_out) +
+      "<div class=\"scroll\"><table class=\"sortable\" id=\"days\"><thead><tr><th>Date</th><th>Calls in</th>"
+      "<th>Calls out</th><th>Terminal calls</th><th>Mail sessions</th><th>Failed calls</th><th>Time in</th>"
+      "<th>Time out</th><th>Time terminal</th><th>Time on line</th><th>Busy %</th><th>Bytes received</th>"
+      "<th>Bytes sent</th></tr></thead><tbody>\n";
+  for (std::size_t i = 0; i < s.days.size(); ++i) {
+    const DayFigures& d = s.days[i];
+    std::string date = IsoDate(d.date);
+    if (links.shown && i < links.day_pages.size() && links.day_pages[i]) {
+      date = "<a href=\"" + date + ".html\">" + date + "</a>";
+    }
+    out += "<tr>" + Cell(date) + NumberCell(d.calls_in) + NumberCell(d.calls_out) +
            NumberCell(d.calls_terminal) + NumberCell(d.sessions) + NumberCell(d.failed_calls) +
            DurationCell(d.seconds_in) + DurationCell(d.seconds_out) + DurationCell(d.seconds_terminal) +
-           DurationCell(d.seconds_total) + NumberCell(d.busy_percent) + NumberCell(d.bytes_received) +
-           NumberCell(d.bytes_sent) + "</tr>\n";
+           DurationCell(d.seconds_total) + NumberCell(d.busy_percent) + ByteCell(d.bytes_received) +
+           ByteCell(d.bytes_sent) + "</tr>\n";
   }
-  return out + "</tbody></table>\n";
+  return out + "</tbody>" + DaysFoot(s) + "</table></div>\n";
 }
 
 std::string LinksTable(const Summary& s) {
   std::string out =
-      "<table class=\"sortable\" id=\"links\"><thead><tr><th>Address</th><th>Password</th><th>Days</th>"
-      "<th>Sessions</th><th>Time on line</th><th>Bytes received</th><th>Bytes sent</th><th>CPS min</th>"
-      "<th>CPS max</th><th>CPS avg</th><th>Failed calls to it</th></tr></thead><tbody>\n";
+      "<div class=\"scroll\"><table class=\"sortable\" "
+      "id=\"links\"><thead><tr><th>Address</th><th>Password</th>"
+      "<th>Days</th><th>Sessions</th><th>Time on line</th><th>Bytes received</th><th>Bytes sent</th>"
+      "<th>CPS min</th><th>CPS max</th><th>CPS avg</th><th>Failed calls to it</th></tr></thead><tbody>\n";
   for (const PeriodLink& l : s.links) {
     // Sorted by address, the cell's value is its place in address order.
-    out += "<tr><td data-v=\"" + Num(&l - s.links.data()) + "\">" + Escape(Station(l.address)) + "</td>" +
+    out += "<tr><td data-v=\"" + Num(&l - s.links.data()) + "\">" + HtmlEscape(Station(l.address)) + "</td>" +
            Cell(PasswordName(l.password)) + NumberCell(l.days) + NumberCell(l.sessions) +
-           DurationCell(l.seconds) + NumberCell(l.bytes_received) + NumberCell(l.bytes_sent) +
+           DurationCell(l.seconds) + ByteCell(l.bytes_received) + ByteCell(l.bytes_sent) +
            OptionalCell(l.cps_min) + OptionalCell(l.cps_max) + OptionalCell(AverageRate(l)) +
            NumberCell(l.failed_calls) + "</tr>\n";
   }
-  return out + "</tbody></table>\n";
+  return out + "</tbody></table></div>\n";
+}
+
+// The index, and the month before and after.
+std::string Navigation(const PageLinks& links) {
+  if (!links.shown) return std::string();
+  std::string out = "<nav id=\"archive\"><a href=\"index.html\">Index of the months</a>";
+  auto month = [](const std::string& page) { return HtmlEscape(page.substr(0, page.find(".html"))); };
+  if (!links.before.empty()) {
+    out += "<a href=\"" + HtmlEscape(links.before) + "\" rel=\"prev\">&larr; " + month(links.before) + "</a>";
+  }
+  if (!links.after.empty()) {
+    out += "<a href=\"" + HtmlEscape(links.after) + "\" rel=\"next\">" + month(links.after) + " &rarr;</a>";
+  }
+  return out + "</nav>\n";
 }
 
 }  // namespace
 
-std::string SummaryHtml(const Summary& s) {
+std::string SummaryHtml(const Summary& s, const PageLinks& links) {
   std::string period = IsoDate(s.from) + " to " + IsoDate(s.to);
-  // The log's name is code page 437, as every text of the log.
-  std::string title = "Vornex summary of " + Escape(Cp437ToUtf8(s.log_name)) + ", " + period;
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  out +=
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-      "script-src 'unsafe-inline'\">\n";
-  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  out += "<title>" + title + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
-  out += "<h1>" + title + "</h1>\n<p class=\"sub\">" + Num(static_cast<int64_t>(s.days.size())) +
+  // The log's name and the node's address are code page 437, as every text
+  // of the log.
+  std::string log = HtmlEscape(Cp437ToUtf8(s.log_name));
+  std::string title =
+      "Vornex summary of " +
+      (s.node_address.empty() ? log : HtmlEscape(Cp437ToUtf8(s.node_address)) + " (" + log + ")") + ", " +
+      period;
+  std::string out = PageStart(title);
+  out += "<h1>" + title + "</h1>\n" + Navigation(links) + "<p class=\"sub\">" +
+         Num(static_cast<int64_t>(s.days.size())) +
          " days; every figure as the day reports of these days give it.</p>\n";
   out += Totals(s);
   out += "<h2>Busy share of each day</h2>\n" + Legend() + BusyChart(s);
-  out += "<h2>Time on line by half hour</h2>\n" + HeatMap(s);
+  out += "<h2>Time on line by half hour</h2>\n" + HeatMap(s) + HeatKey();
   out += "<h2>Top links by time on line</h2>\n" + TopChart(s);
-  out += "<h2>Days</h2>\n" + DaysTable(s);
+  out += "<h2>Days</h2>\n" + DaysTable(s, links);
   out += "<h2>Links</h2>\n" + LinksTable(s);
-  out += "<script>" + std::string(kScript) + "</script>\n</body>\n</html>\n";
-  return out;
+  return out + PageEnd();
 }
 
 }  // namespace vornex

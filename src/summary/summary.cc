@@ -82,6 +82,8 @@ void FinishDay(LogDay& day) {
   f.links = AggregateLinks(day.list);
 }
 
+constexpr int64_t kNodeWeek = 7;
+
 // The days of the period and of the one before it for the reader: their
 // places, and the date texts of the days it must not pass over (theirs, and
 // the day before and after each, whose lines end the calls of its edges).
@@ -106,6 +108,18 @@ PeriodDays DaysOf(const Period& period, const Period& previous) {
       days.scanned.push_back(
           TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
     }
+  }
+  // A short period reads the week before it too, as far as the reader keeps
+  // target days, for the last line that names the node's address (a mailer
+  // is started more often than that). Each day of it costs a day's lines
+  // read whole: the scan passes over the rest several times as fast.
+  for (int64_t d = period.first - 2; days.scanned.size() < kMaxTargetDays && d > period.first - 2 - kNodeWeek;
+       --d) {
+    const CivilDate date = DateOfDayNumber(d);
+    if (scanned[PlaceOf(date)]) continue;
+    scanned[PlaceOf(date)] = true;
+    days.scanned.push_back(
+        TwoDigitPair(static_cast<uint8_t>(date.day), '/', static_cast<uint8_t>(date.month)));
   }
   return days;
 }
@@ -161,7 +175,31 @@ struct LogDays {
   LogDay* last = nullptr;
   int64_t last_key = -1;
   OpenCall call;
+  // The addresses of the "Mailer started" lines, by the day's key: each key
+  // above the one before, a later line taking the place of those of its day
+  // and after (it is the last one up to any day they are up to).
+  std::vector<std::pair<int64_t, std::string>> node_names;
 };
+
+// "Mailer started, address 2:5020/400@fidonet, line 1": the address.
+void NoteNodeName(LogDays& log, int64_t key, std::string_view message) {
+  constexpr std::string_view kStarted = "Mailer started, address ";
+  if (message.substr(0, kStarted.size()) != kStarted) return;
+  std::string_view address = message.substr(kStarted.size());
+  address = address.substr(0, address.find_first_of(", \t"));
+  if (address.empty()) return;
+  while (!log.node_names.empty() && log.node_names.back().first >= key) log.node_names.pop_back();
+  log.node_names.emplace_back(key, std::string(address));
+}
+
+// The last address named up to the period's end, of the counted year.
+std::string NodeNameUpTo(const LogDays& log, int64_t key) {
+  std::string name;
+  for (const auto& entry : log.node_names) {
+    if (entry.first <= key) name = entry.second;
+  }
+  return name;
+}
 
 LogDay& DayOfLine(LogDays& log, int32_t year, int32_t place) {
   const int64_t key = DayKey(year, place);
@@ -229,6 +267,8 @@ void BuildSummary(const LogSource& source, const Period& period, const Period& p
       BuildSession(day->builder, day->list, LineOf(reader), kind);
       CountSessionEvent(day->figures, kind, day->list.SessionTail != tail);
     }
+    if (kind == OtherLine)
+      NoteNodeName(log, DayKey(reader.LineYear, reader.years.place), reader.CurrentLine.view());
     CountCall(log.call, kind, reader.CurrentLine.view(), day != nullptr ? &day->calls : nullptr);
   }
   EndCalls(log.call);
@@ -255,6 +295,7 @@ void BuildSummary(const LogSource& source, const Period& period, const Period& p
     const LogDay* day = FinishedDay(log, d, shift);
     if (day != nullptr) AddDayToTotals(before.totals, day->figures);
   }
+  summary.node_address = NodeNameUpTo(log, DayKey(summary.to.year - shift, PlaceOf(summary.to)));
   std::vector<const CallCounts*> calls;
   for (int64_t d = period.first; d <= period.last; ++d) {
     const LogDay* day = FinishedDay(log, d, shift);

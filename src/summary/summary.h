@@ -99,6 +99,9 @@ struct Summary {
   CivilDate first_line, last_line;
   bool period_reached = false;
   PreviousPeriodFigures previous;
+  // The node's own address, as the last "Mailer started, address ..." line
+  // up to the period's end writes it (code page 437); empty when none.
+  std::string node_address;
 };
 
 // The period's figures from the log's lines, and those of the period before

@@ -403,3 +403,44 @@ TEST_F(SummaryOfLog, NoMailerLog) {
 
 }  // namespace
 }  // namespace vornex
+
+namespace vornex {
+namespace {
+
+// The node's own address: the last "Mailer started, address ..." line up to
+// the period's end, in the years the log's lines are in.
+TEST_F(SummaryOfLog, TheNodeAsTheLastMailerStartUpToThePeriodsEndNamesIt) {
+  const std::string kStarted = " Mailer started, address ";
+  const std::vector<std::string> lines = {
+      "20/03 00:00:04" + kStarted + "2:5020/1@fidonet, line 1",  // of 2025
+      "10/06 10:00:00 Waiting for calls",
+      "10/10 10:00:00 Waiting for calls",
+      "05/01 00:00:04" + kStarted + "2:5020/2@fidonet, line 1",
+      "05/03 00:00:04" + kStarted + "2:5020/3@fidonet, line 1",
+      "05/03 08:00:00 Mailer started",  // no address: not a naming
+      "11/03 00:00:04" + kStarted + "2:5020/4.1, line 2",
+      "13/03 00:00:04" + kStarted + "2:5020/5@fidonet, line 1",
+      "14/03 10:00:00 Waiting for calls",
+  };
+  const struct {
+    CivilDate from, to;
+    const char* node;
+  } kCases[] = {
+      {Date(2026, 3, 10), Date(2026, 3, 12), "2:5020/4.1"},        // named in the period
+      {Date(2026, 3, 6), Date(2026, 3, 9), "2:5020/3@fidonet"},    // named before it
+      {Date(2026, 3, 13), Date(2026, 3, 14), "2:5020/5@fidonet"},  // several on the day: the last
+      {Date(2026, 1, 6), Date(2026, 1, 8), "2:5020/2@fidonet"},
+      {Date(2025, 3, 25), Date(2025, 3, 28), "2:5020/1@fidonet"},  // 20/03 of the year before
+      {Date(2025, 3, 10), Date(2025, 3, 12), ""},                  // 20/03/2025 is after its end: none yet
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Of(lines, c.from, c.to, Date(2026, 3, 15)).node_address, c.node) << IsoDate(c.from);
+  }
+  EXPECT_EQ(Of({"10/03 10:00:00 Waiting for calls"}, Date(2026, 3, 10), Date(2026, 3, 10), Date(2026, 3, 15))
+                .node_address,
+            "")
+      << "a log that names none";
+}
+
+}  // namespace
+}  // namespace vornex

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/start.h"
+#include "summary/archive.h"
 #include "summary/formats.h"
 #include "summary/log_set.h"
 #include "summary/options.h"
@@ -98,14 +99,15 @@ bool WriteAll(std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
 }
 
-std::string Formatted(const vornex::Summary& summary, const vornex::SummaryOptions& options) {
+std::string Formatted(const vornex::Summary& summary, const vornex::SummaryOptions& options,
+                      const vornex::PageLinks& links) {
   switch (options.format) {
     case vornex::SummaryFormat::kCsv:
       return vornex::SummaryCsv(summary, options.table);
     case vornex::SummaryFormat::kJson:
       return vornex::SummaryJson(summary);
     case vornex::SummaryFormat::kHtml:
-      return vornex::SummaryHtml(summary);
+      return vornex::SummaryHtml(summary, links);
     case vornex::SummaryFormat::kText:
       break;
   }
@@ -121,6 +123,16 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
   vornex::SyncOutput(file);
   vornex::CloseOutputIntoPlace(file);
   vornex::UnlockFolder();
+}
+
+// The output to standard output or -o.
+int Emit(const vornex::SummaryOptions& options, const std::string& out) {
+  if (options.output.empty()) {
+    if (!WriteAll(out)) return Fail(kStatusFiles, "writing the summary: standard output cannot be written");
+    return kStatusDone;
+  }
+  WriteOutput(options.output, out);
+  return kStatusDone;
 }
 
 }  // namespace
@@ -143,6 +155,11 @@ int main(int argc, char** argv) {
   vornex::ResetFiles();
   vornex::CatchStopSignals();
   const CivilDate today = Today();
+  if (!options.index.empty()) {
+    std::vector<vornex::IndexMonth> months;
+    if (!vornex::ReadArchiveIndex(options.index, today, months, error)) return Fail(kStatusFiles, error);
+    return Emit(options, vornex::IndexHtml(months));
+  }
   vornex::Period period;
   if (!vornex::ResolvePeriod(options.period, today, period, error)) return Fail(kStatusUsage, error);
 
@@ -168,11 +185,10 @@ int main(int argc, char** argv) {
                  DayText(summary.first_line, true).c_str(), DayText(summary.last_line, true).c_str());
   }
 
-  const std::string out = Formatted(summary, options);
-  if (options.output.empty()) {
-    if (!WriteAll(out)) return Fail(kStatusFiles, "writing the summary: standard output cannot be written");
-    return kStatusDone;
+  vornex::PageLinks links;
+  if (options.links) {
+    links = vornex::ArchiveLinks(summary, options.period.kind == vornex::PeriodKind::kMonth, today,
+                                 options.output);
   }
-  WriteOutput(options.output, out);
-  return kStatusDone;
+  return Emit(options, Formatted(summary, options, links));
 }

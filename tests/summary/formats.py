@@ -2,7 +2,7 @@
 """The summary as its readers take it: the JSON valid against docs/summary.schema.json (checked with
 python3-jsonschema) and read by the json module, each CSV table read with the csv module giving the
 JSON's numbers, the text a posting of code page 437 lines with CR LF of at most 75 columns whose box
-lines are 75 wide, and the page UTF-8 with the log's name in its title and heading. The log's name
+lines are 75 wide, and the page UTF-8 with the node (the JSON's) and the log's name in its title and heading. The log's name
 is read as code page 437 in every format that is UTF-8. The averages and shares of the posting and
 the JSON are the period's totals over its days, rounded to the nearest with halves away from zero.
 The posting's totals against the period before are the JSON's totals and previous, with their
@@ -243,7 +243,9 @@ def check_formats(summary, schema_path, log, today, period):
         return failures, document
     headings = Headings()
     headings.feed(page)
-    title = f"Vornex summary of {name}, {document['period']['from']} to {document['period']['to']}"
+    # The node's address, where the log names it, as the JSON gives it.
+    node = f"{document['node']} ({name})" if document["node"] is not None else name
+    title = f"Vornex summary of {node}, {document['period']['from']} to {document['period']['to']}"
     check("the page's title", title, headings.texts["title"])
     check("the page's heading", title, headings.texts["h1"])
     return failures, document
