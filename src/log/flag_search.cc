@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "fields/fields.h"
+#include "log/classifier.h"
 #include "log/day_scan_masks.h"
+#include "log/line_ends.h"
 #include "log/line_texts.h"
-#include "log/reader.h"
 
 namespace vornex {
 
@@ -21,8 +22,6 @@ using line_texts::kHumanCaller;
 using line_texts::kReturned;
 using line_texts::kStampLength;
 using scan::HighestBit;
-using scan::kCR;
-using scan::kLF;
 
 // The byte at i begins text, which ends by `end`.
 bool TextAt(const char* p, std::size_t i, std::size_t end, std::string_view text) {
@@ -60,21 +59,18 @@ VORNEX_AVX2_CODE bool LastFlagPairsAvx2(const char* p, std::size_t from, std::si
 // begins (limit when there is none), each ending by `end` (< size, the
 // bytes'): found by their first two characters, "Hu" and "Re", which stand
 // where they begin, so that going backwards meets the texts in the order of
-// their starts; sixteen places at a time with SSE2 when `vector` is set,
-// else eight in a 64-bit word.
-std::size_t LastFlagText(const char* p, std::size_t from, std::size_t limit, std::size_t end, bool vector,
-                         bool avx2) {
+// their starts; 32 places at a time on the AVX2 path (then the rest 16 at a
+// time), 16 on the SSE2 path, else eight in a 64-bit word.
+std::size_t LastFlagText(const char* p, std::size_t from, std::size_t limit, std::size_t end, ScanPath path) {
   auto text_at = [&](std::size_t at) {
     return TextAt(p, at, end, kHumanCaller) || TextAt(p, at, end, kReturned);
   };
   std::size_t i = limit;
 #if VORNEX_HAVE_AVX2
-  if (avx2 && LastFlagPairsAvx2(p, from, i, text_at)) return i;
-#else
-  static_cast<void>(avx2);
+  if (path == ScanPath::kAvx2 && LastFlagPairsAvx2(p, from, i, text_at)) return i;
 #endif
 #if VORNEX_HAVE_SSE2
-  if (vector) {
+  if (path != ScanPath::kPortable) {
     const __m128i h = _mm_set1_epi8(kHumanCaller[0]), u = _mm_set1_epi8(kHumanCaller[1]);
     const __m128i r = _mm_set1_epi8(kReturned[0]), e = _mm_set1_epi8(kReturned[1]);
     for (; i >= from + 16; i -= 16) {
@@ -90,7 +86,7 @@ std::size_t LastFlagText(const char* p, std::size_t from, std::size_t limit, std
     }
   }
 #else
-  static_cast<void>(vector);
+  static_cast<void>(path);
 #endif
   using scan::PortableBlock;
   for (; i >= from + 8; i -= 8) {
@@ -119,9 +115,9 @@ std::size_t LastFlagText(const char* p, std::size_t from, std::size_t limit, std
 // it off) leaves it; a piece with the session mark or a password text does
 // not decide. So the pieces holding either text are looked at backwards from
 // `to`, each as a whole (the line's 255 characters it falls in).
-bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, bool vector, bool avx2) {
+bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, ScanPath path) {
   for (std::size_t limit = to;;) {
-    const std::size_t at = LastFlagText(p, from, limit, to, vector, avx2);
+    const std::size_t at = LastFlagText(p, from, limit, to, path);
     if (at == limit) return flag;
     std::size_t line = at;
     while (line > from && p[line - 1] != kCR && p[line - 1] != kLF) --line;
