@@ -129,7 +129,9 @@ void ShowCount(const Window& r, uint32_t count) {
 }
 
 // The line from start is one of a target day (of more than 15 characters).
-bool IsDayLine(const Window& r, const char* p, std::size_t start) {
+// Kept out of the pass's loop: inlined there, it costs the loop registers
+// (2% of a run on the busy log).
+VORNEX_NOINLINE bool IsDayLine(const Window& r, const char* p, std::size_t start) {
   return IsTargetDate(r.scan, p + start) && LineEndFrom(r, p, start, start) > start + kStampLength;
 }
 

@@ -28,10 +28,12 @@
 #endif
 #if defined(__GNUC__) || defined(__clang__)
 #define VORNEX_ALWAYS_INLINE inline __attribute__((always_inline))
+#define VORNEX_NOINLINE __attribute__((noinline))
 #define VORNEX_LIKELY(x) __builtin_expect(!!(x), 1)
 #define VORNEX_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #else
 #define VORNEX_ALWAYS_INLINE inline
+#define VORNEX_NOINLINE
 #define VORNEX_LIKELY(x) (x)
 #define VORNEX_UNLIKELY(x) (x)
 #endif
