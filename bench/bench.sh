@@ -10,7 +10,11 @@
 # and the number of timed runs of each command; BENCH_SHAPE the generator's
 # shape of log: busy (the default: at 1 GiB 22.8 million lines, the reported
 # day 69,000 lines, 5,700 sessions and 1,800 links) or plain; BENCH_SIZES (100M 400M 1G 4G)
-# the logs of the table of time per GiB. The generated logs are kept in
+# the logs of the table of time per GiB. Beside the log of the chosen shape
+# the benchmark makes a quiet one: the busy log of the same size and seed with
+# its terminal-call and external-program lines ("Human caller.", "! Running
+# ...", "Returned to T-Mail ...") removed, on which vornex-pm and wc -l are
+# timed too. The generated logs are kept in
 # BUILD_DIR/bench/data and written again only when size or seed change
 # (rm -rf BUILD_DIR/bench/data gives the disk back).
 #
@@ -109,6 +113,22 @@ make_log() {  # folder size [bare]
   fi
 }
 
+# The quiet log: the busy log of the same size and seed without the lines of
+# terminal calls and external programs, with its day, progress and count.
+make_quiet_log() {
+  local dir=$data/quiet key="$size $seed quiet"
+  mkdir -p "$dir"
+  if [ "$(cat "$dir/key" 2>/dev/null)" != "$key" ]; then
+    echo "bench: writing a quiet log of $size (seed $seed) to $dir"
+    rm -f "$dir/key"
+    "$gen" "$dir/busy.tmp" "$size" "$seed" busy > "$dir/day" 2>/dev/null
+    LC_ALL=C grep -av -e 'Human caller\.' -e '! Running ' -e 'Returned to T-Mail' "$dir/busy.tmp" > "$dir/T-MAIL.LOG"
+    rm -f "$dir/busy.tmp"
+    LC_ALL=C awk -v count_file="$dir/count" "$progress_awk" "$dir/T-MAIL.LOG" > "$dir/progress"
+    echo "$key" > "$dir/key"
+  fi
+}
+
 # The console of a run against the one written line by line at once.
 check_console() {  # name folder head_lines
   local out=$consoles/$1 dir=$2 head progress ending
@@ -144,6 +164,8 @@ round() {
   run debug "$data/big" 6 "$pm" "-T$(cat "$data/big/day")" -D T-MAIL.LOG
   run empty "$data/big" 5 "$pm" -T31/02 T-MAIL.LOG
   run small "$data/small" 5 "$pm" "-T$(cat "$data/small/day")" T-MAIL.LOG
+  run wc_quiet "$data/quiet" 0 wc -l T-MAIL.LOG
+  run quiet "$data/quiet" 5 "$pm" "-T$(cat "$data/quiet/day")" T-MAIL.LOG
   run summary "$data/big" 0 faketime "$summary_today 12:00:00" "$summary" --month "$summary_month" T-MAIL.LOG
 }
 
@@ -159,6 +181,7 @@ refaults() { awk '$1 == "workingset_refault_file" { print $2; f = 1 } END { if (
 load_before=$(load)
 make_log big "$size"
 make_log small 1M
+make_quiet_log
 command -v faketime >/dev/null || { echo "bench: faketime is needed (Debian package faketime)" >&2; exit 1; }
 # The month of the day reported, on the day after the log's last line.
 last_date=$(tail -c 65536 "$data/big/T-MAIL.LOG" | LC_ALL=C grep -a '^[0-3][0-9]/[01][0-9] ' | tail -n 1 | cut -c1-5)
@@ -177,7 +200,7 @@ for way in read mmap; do
 done
 
 round  # warm-up: the page cache holds the logs from here on
-rm -f "$times"/{wc,floor_read,floor_mmap,all,debug,empty,small,summary}
+rm -f "$times"/{wc,floor_read,floor_mmap,all,debug,empty,small,summary,wc_quiet,quiet}
 refaults_before=$(refaults)
 for ((i = 0; i < runs; i++)); do round; done
 refaults_rounds=$(( $(refaults) - refaults_before ))
@@ -261,6 +284,11 @@ empty_us=$(median empty 1)
 line "vornex-pm -T31/02 (no lines)" "$empty_us" "$(median empty 2)"
 summary_us=$(median summary 1)
 line "vornex-summary --month $summary_month" "$summary_us" "$(median summary 2)"
+quiet_us=$(median quiet 1)
+wc_quiet_us=$(median wc_quiet 1)
+quiet_wc=$(over "$quiet_us" "$wc_quiet_us")
+echo "  the quiet log (no terminal-call or external-program lines, $(stat -c %s "$data/quiet/T-MAIL.LOG") bytes):" \
+  "vornex-pm -T$(cat "$data/quiet/day") $(seconds "$quiet_us") s, wc -l $(seconds "$wc_quiet_us") s: $quiet_wc x wc -l"
 echo "  the month's summary against vornex-pm -T$day: $(over "$summary_us" "$all_us") x" \
   "($(iconv -f CP437 -t UTF-8 < "$consoles/summary" | tr -d '\r' | grep -c '^║ [0-9][0-9]/' || true) days)"
 echo "  -D against without: $(over "$debug_us" "$all_us") x; $entries debug entries, $entry_us us an entry"
@@ -293,6 +321,7 @@ growth=$(over "$max_gib" "$first_gib")
 empty_wc=$(over "$empty_us" "$wc_us")
 echo "Target: at most 1.3 x wc -l ($all_wc): $(verdict "$(at_most "$all_wc" 1.3)")"
 echo "Target: at most 1.6 x the floor ($all_floor): $(verdict "$(at_most "$all_floor" 1.6)")"
+echo "Target: the quiet log at most 1.3 x its wc -l ($quiet_wc): $(verdict "$(at_most "$quiet_wc" 1.3)")"
 echo "Target: a day without lines at most 1.15 x wc -l ($empty_wc): $(verdict "$(at_most "$empty_wc" 1.15)")"
 echo "Target: -D at most 1.1 x without ($debug_all): $(verdict "$(at_most "$debug_all" 1.1)")"
 summary_all=$(over "$summary_us" "$all_us")

@@ -5,7 +5,7 @@
 #   platform  the only code that talks to the host
 #   fields    texts, numbers and dates
 #   trace     the debug log
-#   log       node addresses, the log reader, the day scan, sessions
+#   log       node addresses, the classifier of messages, the log reader, the day scan, sessions
 #   day       a day's figures from its sessions and calls, for the report and the summary
 #   report    the report file and its three sections
 #   main      the driver and the entry point; nothing includes it

@@ -33,16 +33,14 @@
 #include "fields/fields.h"
 #include "log/day_scan_masks.h"
 #include "log/flag_search.h"
+#include "log/line_ends.h"
 #include "log/line_texts.h"
 #include "log/line_year.h"
-#include "log/reader.h"
 
 namespace vornex {
 
 namespace {
 
-using line_texts::kHumanCaller;
-using line_texts::kReturned;
 using line_texts::kStampLength;
 using scan::BitsBelow;
 using scan::BitsUpTo;
@@ -51,9 +49,6 @@ using scan::BlockMasks;
 using scan::CountBits;
 using scan::HighestBit;
 using scan::kBlock;
-using scan::kCR;
-using scan::kEndOfFile;
-using scan::kLF;
 using scan::LowestBit;
 using scan::NthBit;
 using scan::PortableBlock;
@@ -90,13 +85,12 @@ struct Pass {
   std::size_t line_begin;  // the start of the line open at the block
   uint32_t count;          // LineCount up to the block
   uint32_t need;           // line ends until the count stands on a multiple of 25
-  bool flag;               // HumanCallerActive
   LineYears years;
 };
 
 enum class Outcome {
   kStopped,    // at a line start that the line-at-a-time reading takes
-  kRestart,    // at a line start, after a change of the flag or a long line: a new pass
+  kRestart,    // at a line start, after a line dated anew or a long line: a new pass
   kRefill,     // at a line start too near the end of the buffer
   kNextBlock,  // the block is done
 };
@@ -113,7 +107,7 @@ std::size_t LineLength(const char* p, std::size_t start, std::size_t end) {
 }
 
 std::size_t FirstLineEnd(const Window& r, const char* p, std::size_t from, std::size_t limit) {
-  return scan::FirstLineEnd(p, from, limit, r.scan.path != ScanPath::kPortable);
+  return scan::FirstLineEnd(p, from, limit, r.scan.path);
 }
 
 // The first CR, LF or code 26 from `from` on; start + 256 when the line that
@@ -126,7 +120,6 @@ std::size_t LineEndFrom(const Window& r, const char* p, std::size_t from, std::s
 Outcome LeaveAt(Window& r, const Pass& s, std::size_t at, uint32_t count, Outcome why) {
   r.place.at = at;
   r.place.line_count = Wrap(count);
-  r.place.human_caller_active = s.flag;
   r.place.years = s.years;
   return why;
 }
@@ -136,7 +129,9 @@ void ShowCount(const Window& r, uint32_t count) {
 }
 
 // The line from start is one of a target day (of more than 15 characters).
-bool IsDayLine(const Window& r, const char* p, std::size_t start) {
+// Kept out of the pass's loop: inlined there, it costs the loop registers
+// (2% of a run on the busy log).
+VORNEX_NOINLINE bool IsDayLine(const Window& r, const char* p, std::size_t start) {
   return IsTargetDate(r.scan, p + start) && LineEndFrom(r, p, start, start) > start + kStampLength;
 }
 
@@ -188,8 +183,8 @@ bool LineDatesAnew(const Window& r, LineYears& years, const char* p, std::size_t
 }
 
 // A line longer than 255 characters from start: each piece counts, can be
-// shown and can hold a text that changes the flag, as a line of its own; a
-// piece of the target day stops the pass.
+// shown and is dated, as a line of its own; a piece of the target day stops
+// the pass.
 Outcome PassLongLine(Window& r, Pass s, std::size_t start, uint32_t count) {
   const char* p = s.p;
   for (std::size_t piece = start;;) {
@@ -261,8 +256,8 @@ Outcome HandleBlock(Window& r, Pass& s, uint64_t ends, uint64_t hot) {
 // blocks with a place worth a look, with more than one multiple of 25 among
 // their line ends, or without a line end (or after one without), where a line
 // may be long. The start of the open line is worked out from the line ends of
-// the block before, unless it had none. After a change of the flag, and after
-// a long line, a new pass begins where HandleBlock left off.
+// the block before, unless it had none. After a line dated anew, and after a
+// long line, a new pass begins where HandleBlock left off.
 template <class Block>
 VORNEX_ALWAYS_INLINE Outcome PassBlocks(Window& r, Pass& s, std::size_t last_block) {
   const char* p = s.p;
@@ -338,7 +333,6 @@ VORNEX_ALWAYS_INLINE Outcome PassBlocks(Window& r, Pass& s, std::size_t last_blo
       s.b = r.place.at;
       s.count = static_cast<uint32_t>(r.place.line_count);
       s.need = LinesToShowing(s.count);
-      s.flag = r.place.human_caller_active;
       s.years = r.place.years;
       if (s.b <= last_block) continue;
       return Outcome::kRefill;
@@ -384,7 +378,7 @@ bool IsTargetDate(const DayScan& scan, const char* text) {
 }
 
 std::size_t FindLineEnd(ScanPath path, const char* from, std::size_t n) {
-  return scan::FirstLineEnd(from, 0, n, path != ScanPath::kPortable);
+  return scan::FirstLineEnd(from, 0, n, path);
 }
 
 ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size, ScanPlace& place) {
@@ -395,7 +389,6 @@ ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size,
   s.b = s.line_begin = place.at;
   s.count = static_cast<uint32_t>(place.line_count);
   s.need = LinesToShowing(s.count);
-  s.flag = place.human_caller_active;
   s.years = place.years;
   const std::size_t last_block = size - kWindow;
   const std::size_t from = place.at;
@@ -415,35 +408,8 @@ ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size,
       o = PassPortable(r, s, last_block);
       break;
   }
-  place.human_caller_active = FlagAfterLines(bytes, from, place.at, s.flag, scan.path != ScanPath::kPortable,
-                                             scan.path == ScanPath::kAvx2);
+  place.human_caller_active = FlagAfterLines(bytes, from, place.at, place.human_caller_active, scan.path);
   return o == Outcome::kStopped ? ScanStop::kForReader : ScanStop::kNearEnd;
-}
-
-bool ScanPathAvailable(ScanPath path) {
-  switch (path) {
-    case ScanPath::kPortable:
-      return true;
-    case ScanPath::kSse2:
-#if VORNEX_HAVE_SSE2
-      return true;
-#else
-      return false;
-#endif
-    case ScanPath::kAvx2:
-#if VORNEX_HAVE_AVX2
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-#else
-      return false;
-#endif
-  }
-  return false;
-}
-
-ScanPath FastestScanPath() {
-  if (ScanPathAvailable(ScanPath::kAvx2)) return ScanPath::kAvx2;
-  if (ScanPathAvailable(ScanPath::kSse2)) return ScanPath::kSse2;
-  return ScanPath::kPortable;
 }
 
 }  // namespace vornex

@@ -17,17 +17,9 @@
 
 #include "log/line_year.h"
 #include "log/progress.h"
+#include "log/scan_path.h"
 
 namespace vornex {
-
-// How the scan goes through the log: eight bytes in a 64-bit word on any
-// processor, or 16 or 32 at a time with the SSE2 or AVX2 instructions of
-// x86-64. All three see the same.
-enum class ScanPath : uint8_t { kPortable, kSse2, kAvx2 };
-
-// Whether this build on this processor can go the given way.
-bool ScanPathAvailable(ScanPath path);
-ScanPath FastestScanPath();
 
 // The most target days a scan looks for: a month and the month before it,
 // with the day before and after them.

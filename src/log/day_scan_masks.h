@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/line_ends.h"
+#include "log/scan_path.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 #define VORNEX_HAVE_SSE2 1
@@ -25,19 +28,18 @@
 #endif
 #if defined(__GNUC__) || defined(__clang__)
 #define VORNEX_ALWAYS_INLINE inline __attribute__((always_inline))
+#define VORNEX_NOINLINE __attribute__((noinline))
 #define VORNEX_LIKELY(x) __builtin_expect(!!(x), 1)
 #define VORNEX_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #else
 #define VORNEX_ALWAYS_INLINE inline
+#define VORNEX_NOINLINE
 #define VORNEX_LIKELY(x) (x)
 #define VORNEX_UNLIKELY(x) (x)
 #endif
 
 namespace vornex::scan {
 
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kEndOfFile = 26;
 constexpr std::size_t kBlock = 64;
 
 // One block of the log, a bit for each of its 64 bytes.
@@ -228,10 +230,10 @@ struct Avx2Block {
 #endif
 
 // The first CR, LF or code 26 in p[from, limit), else limit: sixteen bytes
-// at a time with SSE2 when `vector` is set, else eight in a 64-bit word.
-inline std::size_t FirstLineEnd(const char* p, std::size_t from, std::size_t limit, bool vector) {
+// at a time with SSE2 on the SSE2 and AVX2 paths, else eight in a 64-bit word.
+inline std::size_t FirstLineEnd(const char* p, std::size_t from, std::size_t limit, ScanPath path) {
 #if VORNEX_HAVE_SSE2
-  if (vector) {
+  if (path != ScanPath::kPortable) {
     const __m128i cr = _mm_set1_epi8(kCR), lf = _mm_set1_epi8(kLF), eof = _mm_set1_epi8(kEndOfFile);
     for (; from + 16 <= limit; from += 16) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
@@ -241,7 +243,7 @@ inline std::size_t FirstLineEnd(const char* p, std::size_t from, std::size_t lim
     }
   }
 #else
-  static_cast<void>(vector);
+  static_cast<void>(path);
 #endif
   constexpr uint64_t kOnes = 0x0101010101010101u;
   auto has_zero_byte = [](uint64_t v) { return ((v - kOnes) & ~v & (kOnes << 7)) != 0; };

@@ -7,12 +7,14 @@
 
 #include <cstddef>
 
+#include "log/scan_path.h"
+
 namespace vornex {
 
 // The terminal-call flag after the lines (and pieces) of p[from, to), both
-// line starts with no code 26 between, from `flag` before them. vector and
-// avx2: the search may use SSE2 and AVX2.
-bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, bool vector, bool avx2);
+// line starts with no code 26 between, from `flag` before them, searched the
+// way the path goes.
+bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, ScanPath path);
 
 }  // namespace vornex
 

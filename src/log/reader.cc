@@ -12,7 +12,9 @@
 
 #include <cstring>
 
+#include "log/classifier.h"
 #include "log/day_scan.h"
+#include "log/line_ends.h"
 #include "log/line_texts.h"
 #include "trace/debug_log.h"
 
@@ -20,9 +22,6 @@ namespace vornex {
 
 namespace {
 
-constexpr char kCR = 13;
-constexpr char kLF = 10;
-constexpr char kEndOfFile = 26;
 using line_texts::kStampLength;
 // Below this the buffer is left to the line-at-a-time reading.
 constexpr std::size_t kSmallestBuffer = 4 * kScanWindow;
@@ -192,37 +191,6 @@ uint8_t StampField(std::string_view line, std::size_t pos) {
   if (a >= '0' && a <= '9' && b >= '0' && b <= '9') return static_cast<uint8_t>((a - '0') * 10 + (b - '0'));
   return ReadByteField(line, pos, 2);
 }
-
-}  // namespace
-
-EventKind ClassifyMessage(std::string_view message, bool& human_caller_active) {
-  using namespace line_texts;  // NOLINT: the texts of a line
-  auto has = [message](std::string_view s) { return message.find(s) != std::string_view::npos; };
-  if (!message.empty() && message[0] == kSessionMark) {
-    if (has(kIncomingCall)) return IncomingCall;
-    if (has(kOutgoingCall)) return OutgoingCall;
-    if (has(kSummaryBytes) && has(kSummaryTime)) return SessionSummary;
-    return OtherLine;
-  }
-  // The password texts hold kPassword: most messages are done with one
-  // search for it.
-  if (has(kPassword)) {
-    if (has(kPasswordProtected)) return PasswordProtected;
-    if (has(kPasswordMissing)) return PasswordMissing;
-    if (has(kPasswordWrong)) return PasswordWrong;
-  }
-  if (has(kHumanCaller)) {
-    human_caller_active = true;
-    return HumanCall;
-  }
-  if (human_caller_active && has(kReturned)) {
-    human_caller_active = false;
-    return HumanCallEnd;
-  }
-  return OtherLine;
-}
-
-namespace {
 
 // The count after a call, where it is shown: the one place the reader shows
 // progress besides the day scan's counts of the lines it passes over.

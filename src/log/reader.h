@@ -15,24 +15,12 @@
 #include <string_view>
 
 #include "fields/fields.h"
+#include "log/classifier.h"
 #include "log/day_scan.h"
 #include "log/line_year.h"
 #include "log/progress.h"
 
 namespace vornex {
-
-enum EventKind : uint8_t {
-  EndOfLog = 0,
-  IncomingCall = 1,
-  OutgoingCall = 2,
-  HumanCall = 3,
-  PasswordProtected = 4,
-  PasswordMissing = 5,
-  PasswordWrong = 6,
-  SessionSummary = 7,
-  HumanCallEnd = 8,
-  OtherLine = 9,
-};
 
 // Where the log's bytes come from: the open log file, or memory in tests.
 // Read copies the next bytes into the reader's buffer (0 at the end).
@@ -149,9 +137,6 @@ bool HasMailerStamp(std::string_view line);
 // log in which no line has the mailer's stamp (a web server's log, a binary,
 // a compressed log).
 constexpr std::string_view kNoMailerLog = "holds no line of a mailer's log";
-
-// The kind of a message by the texts in it. Keeps the terminal-call flag.
-EventKind ClassifyMessage(std::string_view message, bool& human_caller_active);
 
 }  // namespace vornex
 

@@ -393,18 +393,6 @@ TEST(ReadLogLineTest, TerminalCallFlagPairsStartAndEnd) {
   }
 }
 
-TEST(ClassifyMessageTest, KeepsTheFlagOnlyThroughStartAndEnd) {
-  bool active = false;
-  EXPECT_EQ(ClassifyMessage("Returned to T-Mail", active), OtherLine);
-  EXPECT_FALSE(active);
-  EXPECT_EQ(ClassifyMessage("Human caller.", active), HumanCall);
-  EXPECT_TRUE(active);
-  EXPECT_EQ(ClassifyMessage("Waiting for calls", active), OtherLine);
-  EXPECT_TRUE(active);
-  EXPECT_EQ(ClassifyMessage("Returned to T-Mail", active), HumanCallEnd);
-  EXPECT_FALSE(active);
-}
-
 // The debug log in a fresh directory of its own, read back entry by entry.
 using ReaderDebugLogTest = DebugFolderTest;
 
