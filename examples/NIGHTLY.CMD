@@ -7,8 +7,11 @@ rem LOG      the mailer's log, named as vornex.exe takes it; C:\FIDO\T-MAIL.LOG 
 rem          given. The report (the log's name with .VRX) is written beside it.
 rem ARCHIVE  optional: a folder where each day's report is kept as YYYY-MM-DD.VRX, and beside it
 rem          the report as a web page, YYYY-MM-DD.html. The month of that day is summed up there
-rem          too, each night afresh, by vornex-summary.exe: YYYY-MM.TXT (the posting), YYYY-MM.html
-rem          (the web page) and YYYY-MM.csv (the table of its days). Each file is written fresh
+rem          too, each night afresh, by vornex-summary.exe, against the month before: YYYY-MM.TXT
+rem          (the posting, code page 437), YYYY-MM.utf8.txt (the same as UTF-8, for a browser),
+rem          YYYY-MM.html (the web page, linking the index, the months before and after and the
+rem          days' pages) and YYYY-MM.csv (the table of its days); index.html is a table of the
+rem          twelve newest months, each linking its page and posting. Each file is written fresh
 rem          in ARCHIVE and renamed into place.
 rem
 rem The day is yesterday by the programs' own clock: vornex-summary.exe tells its date, as
@@ -125,20 +128,19 @@ rem fresh and renames it into place itself.
 set "MONTH=%DAY:~0,7%"
 call :month_summary text "%MONTH%.TXT"
 if errorlevel 1 goto fail
-call :month_summary html "%MONTH%.html"
+call :month_summary text "%MONTH%.utf8.txt" --utf8
+if errorlevel 1 goto fail
+call :month_summary html "%MONTH%.html" --links
 if errorlevel 1 goto fail
 call :month_summary csv "%MONTH%.csv" --table days
 if errorlevel 1 goto fail
 
-rem ---- Steps to come, here, after the month's files: ----------------------------------------
-rem (Written without the percent signs of cmd's variables, which a rem line expands.)
-rem The index of the archive's twelve months, linking each month's page:
-rem   VORNEX-SUMMARY.EXE --index ARCHIVE -o ARCHIVE\index.html
-rem The month's posting as UTF-8 text, which a browser shows right (the .TXT stays code page
-rem 437, for posting), by :month_summary as above, which then runs
-rem   VORNEX-SUMMARY.EXE --month YYYY-MM --format text --utf8 -o ARCHIVE\YYYY-MM.utf8.txt LOG
-rem Each followed, as the steps above, by: if errorlevel 1 goto fail (with its NOTE set).
-rem ---------------------------------------------------------------------------------------------
+rem The index of the archive's twelve newest months, each linking its page and posting.
+set "NOTE=%DAY% not kept: the index %ARCHIVE%\index.html could not be written"
+"%VORNEX%vornex-summary.exe" --index "%ARCHIVE%" -o "%ARCHIVE%\index.html" 2> "%ERRORS%"
+set "INDEXED=%ERRORLEVEL%"
+call :pass_on
+if not "%INDEXED%"=="0" goto fail
 
 :done
 del "%CONSOLE%" "%ERRORS%" 2> nul

@@ -14,8 +14,12 @@
 # ARCHIVE  optional: a folder where each day's report is kept as YYYY-MM-DD.VRX,
 #          and beside it the report as a web page, YYYY-MM-DD.html. The month
 #          of that day is summed up there too, each night afresh, by
-#          vornex-summary: YYYY-MM.TXT (the posting) and YYYY-MM.html (the web
-#          page), with index.html linking the months' pages, newest first.
+#          vornex-summary, against the month before: YYYY-MM.TXT (the
+#          posting, code page 437), YYYY-MM.utf8.txt (the same as UTF-8, for
+#          a browser), YYYY-MM.html (the web page, linking the index, the
+#          months before and after and the days' pages) and YYYY-MM.csv (its
+#          days, which the index is made from); index.html is a table of the
+#          twelve newest months, each linking its page and posting.
 #          Each file is written fresh and renamed into place, readable by
 #          all (0644 whatever the umask, for a web server; a folder the job
 #          makes is 0755, one that is there keeps its mode).
@@ -200,42 +204,48 @@ if [ -n "$archive" ]; then
   fi
 
   # The month so far (the whole month after its last day), read from the log
-  # that vornex read and the logs rotated from it since the month began
-  # (T-MAIL.LOG.1, T-MAIL.LOG.2.gz, ...: one written to before the month
-  # holds none of its lines), which the summary reads as one, oldest first.
+  # that vornex read and the logs rotated from it since the month before began
+  # (T-MAIL.LOG.1, T-MAIL.LOG.2.gz, ...: one written to before then holds none
+  # of the lines of either month), which the summary reads as one, oldest
+  # first; the month before is what the month is compared with.
   month=${day%-??}
+  if ! since=$(date -d "$month-01 -1 month" +%Y-%m-01); then
+    echo "nightly.sh: date cannot tell the month before $month" >&2
+    exit 1
+  fi
   logfile=$(host_path "$(sed -n 's/^   Using log  : //p' "$console" | head -n 1)")
   # shellcheck disable=SC2317 # called by into_archive
-  month_summary() {  # month_summary FORMAT: into $fresh
-    format=$1
-    set -- "$logfile"
+  month_summary() {  # month_summary OPTION...: into $fresh
+    set -- "$@" -o "$fresh" -- "$logfile"
     for rotated in "$logfile".*; do
-      [ -f "$rotated" ] && [ -n "$(find "$rotated" -maxdepth 0 -newermt "$month-01" 2>/dev/null)" ] &&
+      [ -f "$rotated" ] && [ -n "$(find "$rotated" -maxdepth 0 -newermt "$since" 2>/dev/null)" ] &&
         set -- "$@" "$rotated"
     done
-    "${bin}vornex-summary" --month "$month" --format "$format" -o "$fresh" "$@"
+    "${bin}vornex-summary" --month "$month" "$@"
   }
-  for format in text html; do
-    case $format in text) out=$archive/$month.TXT ;; *) out=$archive/$month.html ;; esac
+  # The posting (code page 437, for posting), the same as UTF-8 text (for a
+  # browser), the web page linking the archive around it, and the table of
+  # the month's days that the index is made from.
+  for name in "$month.TXT" "$month.utf8.txt" "$month.html" "$month.csv"; do
+    case $name in
+      *.TXT) set -- --format text ;;
+      *.utf8.txt) set -- --format text --utf8 ;;
+      *.html) set -- --format html --links ;;
+      *) set -- --format csv --table days ;;
+    esac
     # vornex has said it already when the log holds no line of a mailer's log.
-    if ! into_archive "${out##*/}" month_summary "$format" 2>"$errors"; then
+    if ! into_archive "$name" month_summary "$@" 2>"$errors"; then
       cat "$errors" >&2
-      echo "nightly.sh: the summary of $month could not be written to $out" >&2
+      echo "nightly.sh: the summary of $month could not be written to $archive/$name" >&2
       exit 1
     fi
     grep -v "holds no line of a mailer's log" "$errors" >&2
   done
+  # The twelve newest months of the archive, each linking its page and posting.
   # shellcheck disable=SC2317 # called by into_archive
-  index_of_months() {
-    printf '<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
-    printf '<title>Vornex summaries by month</title>\n</head>\n<body>\n<h1>Vornex summaries by month</h1>\n<ul>\n'
-    # shellcheck disable=SC2010 # the names are dates
-    ls -- "$archive" | LC_ALL=C grep -E '^[0-9]{4}-[0-9]{2}\.html$' | LC_ALL=C sort -r | while read -r page; do
-      printf '<li><a href="%s">%s</a> (<a href="%s">posting</a>)</li>\n' "$page" "${page%.html}" "${page%.html}.TXT"
-    done
-    printf '</ul>\n</body>\n</html>\n'
-  } >"$fresh"
-  if ! into_archive index.html index_of_months; then
+  index_of_months() { "${bin}vornex-summary" --index "$archive" -o "$fresh"; }
+  if ! into_archive index.html index_of_months 2>"$errors"; then
+    cat "$errors" >&2
     echo "nightly.sh: the index $archive/index.html could not be written" >&2
     exit 1
   fi

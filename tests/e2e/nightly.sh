@@ -49,13 +49,19 @@ fresh() {  # fresh FOLDER LOGNAME DAY...: nothing but a folder holding the log
 fresh fido T-MAIL.LOG 24/03 25/03
 log_of 20/03 21/03 22/03 | gzip -c >"$work/fido/T-MAIL.LOG.2.gz"
 log_of 23/03 >"$work/fido/T-MAIL.LOG.1"
-log_of 27/02 28/02 >"$work/fido/T-MAIL.LOG.3"
+log_of 01/02 28/02 >"$work/fido/T-MAIL.LOG.3"
+log_of 30/01 >"$work/fido/T-MAIL.LOG.4"
 touch -d '2027-03-22 23:00' "$work/fido/T-MAIL.LOG.2.gz"
 touch -d '2027-03-23 23:00' "$work/fido/T-MAIL.LOG.1"
 touch -d '2027-02-28 23:00' "$work/fido/T-MAIL.LOG.3"
+touch -d '2027-01-31 23:00' "$work/fido/T-MAIL.LOG.4"
+touch -d '2027-03-25 23:00' "$work/fido/T-MAIL.LOG"
 check "a month begun in rotated logs: status, nothing said" "0|" "$(nightly '2027-03-26 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "the month's posting holds the days of all three logs, 20/03 to 25/03" "6" \
   "$(grep -ac '^. 2[0-5]/03/27 . *1 *0 *0 . *1 *0 ' "$work/archive/2027-03.TXT")"
+# The same days of February, from the log rotated in February: 01/02 and not 28/02.
+check "the month is compared with February's first 25 days, from the log rotated then" "yes 1" \
+  "$(grep -aq 'Period before : 01/02/27 to 25/02/27 (25 days) *.$' "$work/archive/2027-03.TXT" && echo yes) $(grep -a '. Mail sessions ' "$work/archive/2027-03.TXT" | tr -s ' ' | cut -d ' ' -f 7)"
 
 # The night the clocks go forward: 00:05 on 29 March is 23 hours after 00:05 on the 28th, and
 # "yesterday" counted back 24 hours from it is the 27th.
@@ -63,7 +69,18 @@ fresh fido T-MAIL.LOG 27/03 28/03
 check "after the short night of 28 March: status, nothing said" "0|" "$(nightly '2027-03-29 00:05:00' "$work/fido/T-MAIL.LOG")"
 check "after the short night of 28 March: kept as 2027-03-28.VRX and .html only" "2027-03-28.VRX 2027-03-28.html " "$(archived)"
 check "after the short night of 28 March: March so far summed up, and the index" \
-  "2027-03.TXT 2027-03.html index.html " "$(months)"
+  "2027-03.TXT 2027-03.csv 2027-03.html 2027-03.utf8.txt index.html " "$(months)"
+check "the posting as UTF-8: a byte order mark, then the days and totals as the code page 437 one" yes \
+  "$(head -c 3 "$work/archive/2027-03.utf8.txt" | od -An -tx1 | grep -q 'ef bb bf' &&
+     grep -a '/03/27\|Period totals' "$work/archive/2027-03.TXT" | iconv -f CP437 -t UTF-8 |
+       cmp -s - <(grep -a '/03/27\|Period totals' "$work/archive/2027-03.utf8.txt") && echo yes)"
+check "the index: a row of March linking its page and its UTF-8 posting" yes \
+  "$(grep -a '2027-03' "$work/archive/index.html" | grep -q 'href="2027-03.utf8.txt"' &&
+     grep -q '<table' "$work/archive/index.html" && echo yes)"
+check "the month's page links the index and the day kept, not a day that was not" "yes no" \
+  "$(grep -q 'href="index.html"' "$work/archive/2027-03.html" && grep -q 'href="2027-03-28.html"' "$work/archive/2027-03.html" && echo yes) $(grep -q 'href="2027-03-27.html"' "$work/archive/2027-03.html" && echo yes || echo no)"
+check "the month's days table: a row for each day of March so far" 28 \
+  "$(grep -c '^2027-03-' "$work/archive/2027-03.csv")"
 check "the month's posting holds 27/03 and 28/03, not the 29th" "2 0" \
   "$(grep -ac '^. 2[78]/03/27 . *1 *0 *0 . *1 *0 ' "$work/archive/2027-03.TXT") $(grep -ac '^. 29/03/27' "$work/archive/2027-03.TXT")"
 check "the index links the month's page" yes "$(grep -q 'href="2027-03.html"' "$work/archive/index.html" && echo yes)"

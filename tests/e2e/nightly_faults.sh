@@ -113,7 +113,7 @@ echo "--- the modes of what the archive keeps"
 # The archive is for a web server: every file the job puts there is 0644 under any umask, also
 # where an older file of that name was private. A folder the job makes is 0755 (else its 0644
 # files could not be read through it); one that was there keeps its mode, the sysop's to choose.
-kept="644 2027-06-15.VRX 644 2027-06-15.html 644 2027-06.TXT 644 2027-06.html 644 index.html "
+kept="644 2027-06-15.VRX 644 2027-06-15.html 644 2027-06.TXT 644 2027-06.csv 644 2027-06.html 644 2027-06.utf8.txt 644 index.html "
 rows=(
   "umask 022, no archive yet|022|-|755"
   "umask 077, no archive yet|077|-|755"
@@ -126,7 +126,7 @@ for row in "${rows[@]}"; do
   mkdir -p "$work/fido" && log_of 15/06 >"$work/fido/T-MAIL.LOG"
   if [ "$folder_mode" != - ]; then
     mkdir -p "$work/archive"
-    for name in 2027-06-15.VRX 2027-06-15.html 2027-06.TXT 2027-06.html index.html; do
+    for name in 2027-06-15.VRX 2027-06-15.html 2027-06.TXT 2027-06.utf8.txt 2027-06.html 2027-06.csv index.html; do
       echo "old" >"$work/archive/$name" && chmod 600 "$work/archive/$name"
     done
     chmod "$folder_mode" "$work/archive"

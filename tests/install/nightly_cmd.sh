@@ -61,7 +61,7 @@ names() { (cd "$1" 2>/dev/null && ls -A | tr '\n' ' '); }
 # What is in an archive folder besides the day's and the month's files: a fresh file left.
 others() {
   # shellcheck disable=SC2010 # the names are the job's own
-  (cd "$1" 2>/dev/null && ls -A | grep -Ev '^[0-9]{4}-[0-9]{2}(-[0-9]{2}\.(VRX|html)|\.(TXT|html|csv))$' | tr '\n' ' ')
+  (cd "$1" 2>/dev/null && ls -A | grep -Ev '^([0-9]{4}-[0-9]{2}(-[0-9]{2}\.(VRX|html)|\.(TXT|utf8\.txt|html|csv))|index\.html)$' | tr '\n' ' ')
 }
 same() { cmp -s "$1" "$2" && echo same; }
 
@@ -75,12 +75,17 @@ kept() {
     "$(same "$fido/NIGHTS/T-MAIL.VRX" "$stats/$day.VRX")|$(grep -aq "$dd_mm_yy" "$stats/$day.VRX" && echo yes)"
   program "$now" "$work/page" vornex-view.exe --html 'C:\FIDO\NIGHTS\T-MAIL.VRX'
   check "night of $day: the kept page is the page of that report" same "$(same "$work/page" "$stats/$day.html")"
-  for format in text html csv; do
-    program "$now" "$work/month" vornex-summary.exe --month "$month" --format "$format" 'C:\FIDO\NIGHTS\T-MAIL.LOG'
-    local name=$month.$format
+  for format in text utf8 csv; do
+    local name=$month.$format options=(--format "$format")
     [ "$format" = text ] && name=$month.TXT
+    [ "$format" = utf8 ] && name=$month.utf8.txt options=(--format text --utf8)
+    program "$now" "$work/month" vornex-summary.exe --month "$month" "${options[@]}" 'C:\FIDO\NIGHTS\T-MAIL.LOG'
     check "night of $day: $name is the month's summary as $format" same "$(same "$work/month" "$stats/$name")"
   done
+  check "night of $day: the month's page links the index and the day's page" yes \
+    "$(grep -q 'href="index.html"' "$stats/$month.html" && grep -q "href=\"$day.html\"" "$stats/$month.html" && echo yes)"
+  check "night of $day: the index links the month's page and its UTF-8 posting" yes \
+    "$(grep -q "href=\"$month.html\"" "$stats/index.html" && grep -q "href=\"$month.utf8.txt\"" "$stats/index.html" && echo yes)"
   check "night of $day: $month.csv has a row for each day of the month up to $day" \
     "$(for ((d = 1; d <= 10#${day:8:2}; d++)); do printf '%s-%02d ' "$month" "$d"; done)" \
     "$(tail -n +2 "$stats/$month.csv" | cut -d, -f1 | tr '\n' ' ')"
@@ -95,7 +100,7 @@ mkdir -p "$fido/NIGHTS" && tr -d '\032' <"$fido/VORNEX/T-MAIL.LOG" >"$fido/NIGHT
 nights=('C:\FIDO\NIGHTS\T-MAIL.LOG' 'C:\FIDO\STATS')
 check "night of 14/03: status 0, nothing to say" "0|" "$(nightly '2026-03-15 00:05:00' "${nights[@]}")"
 check "night of 14/03: the day's report and page, the month's posting, page and days" \
-  "2026-03-14.VRX 2026-03-14.html 2026-03.TXT 2026-03.csv 2026-03.html " "$(names "$fido/STATS")"
+  "2026-03-14.VRX 2026-03-14.html 2026-03.TXT 2026-03.csv 2026-03.html 2026-03.utf8.txt index.html " "$(names "$fido/STATS")"
 kept '2026-03-15 00:05:00' 2026-03-14
 cp "$fido/STATS/2026-03-14.VRX" "$fido/STATS/2026-03-14.html" "$work/"
 
@@ -107,7 +112,7 @@ ln "$work/victim" "$fido/STATS/2026-03-15.VRX" && ln "$work/victim" "$fido/STATS
 check "night of 15/03, a day without activity: status 0 and the warning" \
   "0|2026-03-15 no links (exit status 5)/" "$(nightly '2026-03-16 00:05:00' "${nights[@]}")"
 check "night of 15/03: the day added, the day before as it was" \
-  "2026-03-14.VRX 2026-03-14.html 2026-03-15.VRX 2026-03-15.html 2026-03.TXT 2026-03.csv 2026-03.html |same|same" \
+  "2026-03-14.VRX 2026-03-14.html 2026-03-15.VRX 2026-03-15.html 2026-03.TXT 2026-03.csv 2026-03.html 2026-03.utf8.txt index.html |same|same" \
   "$(names "$fido/STATS")|$(same "$work/2026-03-14.VRX" "$fido/STATS/2026-03-14.VRX")|$(same "$work/2026-03-14.html" "$fido/STATS/2026-03-14.html")"
 kept '2026-03-16 00:05:00' 2026-03-15
 check "night of 15/03: the file that links at the day's names named is as it was" "not to be written|1" \
@@ -124,10 +129,12 @@ cp "$fido/STATS"/2026-03.* "$work/"
 echo "an old page" >"$fido/STATS/2026-04-01.html"
 check "night of 01/04: status 0, nothing to say" "0|" "$(nightly '2026-04-02 00:05:00' "${nights[@]}")"
 kept '2026-04-02 00:05:00' 2026-04-01
-check "night of 01/04: March's files as the night of its last day left them" "same same same" \
-  "$(for f in TXT html csv; do same "$work/2026-03.$f" "$fido/STATS/2026-03.$f" | tr '\n' ' '; done | sed 's/ $//')"
-check "night of 01/04: 4 days and 2 months kept" "8 6" \
+check "night of 01/04: March's files as the night of its last day left them" "same same same same" \
+  "$(for f in TXT utf8.txt html csv; do same "$work/2026-03.$f" "$fido/STATS/2026-03.$f" | tr '\n' ' '; done | sed 's/ $//')"
+check "night of 01/04: 4 days and 2 months kept" "8 8" \
   "$(names "$fido/STATS" | tr ' ' '\n' | grep -c -- '-..-..\.') $(names "$fido/STATS" | tr ' ' '\n' | grep -c '^....-..\.')"
+check "night of 01/04: the index links April, then March" "2026-04.html 2026-03.html" \
+  "$(grep -o 'href="2026-0[34].html"' "$fido/STATS/index.html" | cut -d'"' -f2 | uniq | tr '\n' ' ' | sed 's/ $//')"
 
 # Without an archive, and with no argument at all (the log C:\FIDO\T-MAIL.LOG): the report only.
 cp "$fido/VORNEX/T-MAIL.LOG" "$fido/T-MAIL.LOG"
@@ -147,7 +154,7 @@ mkdir -p "$fido/$odd" && cp "$fido/VORNEX/T-MAIL.LOG" "$fido/$odd/"
 check "a log and an archive in $odd: status 0, nothing to say" "0|" \
   "$(nightly '2026-03-15 00:05:00' "C:\\FIDO\\$odd\\T-MAIL.LOG" "C:\\FIDO\\$odd\\STATS")"
 check "a log and an archive in $odd: all kept, the report as it is" \
-  "2026-03-14.VRX 2026-03-14.html 2026-03.TXT 2026-03.csv 2026-03.html |same" \
+  "2026-03-14.VRX 2026-03-14.html 2026-03.TXT 2026-03.csv 2026-03.html 2026-03.utf8.txt index.html |same" \
   "$(names "$fido/$odd/STATS")|$(same "$fido/$odd/T-MAIL.VRX" "$fido/$odd/STATS/2026-03-14.VRX")"
 check "a missing log in $odd: status 1 and its name as it is" \
   "1|2026-03-14 no report: the log C:\\FIDO\\$odd\\NONE.LOG was not found, exit status 2/" \
@@ -170,7 +177,7 @@ check "a day too busy for vornex.exe: status 0, made with vornex-pm.exe" \
   "0|2026-06-15 was too busy for vornex.exe: the report made with vornex-pm.exe/" \
   "$(nightly '2026-06-16 00:05:00' 'C:\FIDO\BUSY\T-MAIL.LOG' 'C:\FIDO\BUSY-STATS')"
 check "a day too busy for vornex.exe: the report of 15/06 kept, its page, June's files" \
-  "2026-06-15.VRX 2026-06-15.html 2026-06.TXT 2026-06.csv 2026-06.html |same|yes" \
+  "2026-06-15.VRX 2026-06-15.html 2026-06.TXT 2026-06.csv 2026-06.html 2026-06.utf8.txt index.html |same|yes" \
   "$(names "$fido/BUSY-STATS")|$(same "$fido/BUSY/T-MAIL.VRX" "$fido/BUSY-STATS/2026-06-15.VRX")|$(grep -aq '15/06/26' "$fido/BUSY/T-MAIL.VRX" && echo yes)"
 
 # No report: a missing log, and the fatal stops, each in the program's words and what its number
