@@ -28,6 +28,8 @@ OsBackend MakeHost() {
   b.files.close = host::OsClose;
   b.files.handle_identity = host::OsHandleIdentity;
   b.files.handle_modified = host::OsHandleModified;
+  b.files.plain_size = host::OsPlainSize;
+  b.files.read_at = host::OsReadAt;
   b.folders.open_folder = host::OsOpenFolder;
   b.folders.lock_folder = host::OsLockFolder;
   b.folders.list_folder = host::OsListFolder;
@@ -79,7 +81,7 @@ bool Complete(const OsBackend& b) {
   const OsFileCalls& f = b.files;
   const OsFolderCalls& d = b.folders;
   const bool files = f.is_directory_handle && f.read && f.write_all && f.sync && f.close && f.handle_identity &&
-                     f.handle_modified;
+                     f.handle_modified && f.plain_size && f.read_at;
   const bool folders = d.open_folder && d.lock_folder && d.list_folder && d.look_at && d.identity_at &&
                        d.create_fresh && d.name_fresh && d.keep_fresh && d.open_at && d.rename_at &&
                        d.remove_at;
