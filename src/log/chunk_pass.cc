@@ -27,7 +27,9 @@ namespace {
 constexpr std::size_t kNone = ~std::size_t{0};
 
 // ShowCount's sink in a worker: the counts of a chunk, in order.
-void KeepCount(void* context, int32_t count) { static_cast<std::vector<int32_t>*>(context)->push_back(count); }
+void KeepCount(void* context, int32_t count) {
+  static_cast<std::vector<int32_t>*>(context)->push_back(count);
+}
 
 struct Slot {
   std::unique_ptr<char[]> bytes;
@@ -54,10 +56,10 @@ struct Pass {
   std::vector<Slot> slots;
   Monitor monitor;
   // Under the monitor.
-  std::size_t next_chunk = 0;   // the next to take
-  std::size_t merged = 0;       // the chunks whose slots are free again
-  std::size_t counted_to = 0;   // the chunks whose first counts are known
-  uint32_t count_at = 0;        // the first count of chunk counted_to
+  std::size_t next_chunk = 0;  // the next to take
+  std::size_t merged = 0;      // the chunks whose slots are free again
+  std::size_t counted_to = 0;  // the chunks whose first counts are known
+  uint32_t count_at = 0;       // the first count of chunk counted_to
   bool cancelled = false;
 
   uint64_t Place(std::size_t i) const {
@@ -84,7 +86,8 @@ bool ReadChunk(const Pass& pass, std::size_t i, Slot& s) {
     at += static_cast<uint64_t>(got);
   }
   s.begin = 0;
-  if (i != 0 && !FindLineStart(s.bytes.get(), 1, static_cast<std::size_t>(pass.CutLimit(i) - from), s.begin)) {
+  if (i != 0 &&
+      !FindLineStart(s.bytes.get(), 1, static_cast<std::size_t>(pass.CutLimit(i) - from), s.begin)) {
     return false;
   }
   return FindLineStart(s.bytes.get(), static_cast<std::size_t>(pass.Place(i + 1) - from),
@@ -110,7 +113,9 @@ void Work(void* context, std::size_t /*worker*/) {
   for (;;) {
     std::size_t i = kNone;
     pass.monitor.WaitFor(
-        [&] { return pass.cancelled || pass.next_chunk >= pass.chunks || pass.next_chunk < pass.merged + ring; },
+        [&] {
+          return pass.cancelled || pass.next_chunk >= pass.chunks || pass.next_chunk < pass.merged + ring;
+        },
         [&] {
           if (pass.cancelled || pass.next_chunk >= pass.chunks) return;
           i = pass.next_chunk++;
@@ -202,7 +207,8 @@ bool PassChunks(const DayScan& scan, const ChunkSource& source, const ChunkPassS
                                          settings.chunk_bytes);
   pass.count_at = static_cast<uint32_t>(place.line_count);
   pass.slots.resize(2 * threads);
-  for (Slot& s : pass.slots) s.bytes.reset(new char[settings.chunk_bytes + settings.lookahead + 2 * kChunkTail]);
+  for (Slot& s : pass.slots)
+    s.bytes.reset(new char[settings.chunk_bytes + settings.lookahead + 2 * kChunkTail]);
   ThreadGroup workers;
   workers.Start(threads < pass.chunks ? threads : pass.chunks, Work, &pass);
   const bool moved = Merge(pass, place);

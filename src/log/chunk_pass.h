@@ -21,9 +21,9 @@ struct ChunkPassSettings {
   std::size_t chunk_bytes = std::size_t{256} << 10;
   // Read beyond a chunk, where its last line ends and the next begins; a
   // line longer than this (less kChunkTail) ends the pass at its chunk.
-  std::size_t lookahead = std::size_t{64} << 10;
+  std::size_t lookahead = std::size_t{8} << 10;
   // The least of the log left for a pass to start.
-  uint64_t least_bytes = uint64_t{48} << 20;
+  uint64_t least_bytes = uint64_t{32} << 20;
 };
 
 // The log as a plain file of `size` bytes: TryReadAt reads at a place from

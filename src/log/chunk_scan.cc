@@ -42,8 +42,8 @@ VORNEX_AVX2_CODE inline uint32_t EndsOf32(const char* at) {
   const __m256i cr = _mm256_set1_epi8(kCR), lf = _mm256_set1_epi8(kLF);
   const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-  const __m256i ends =
-      _mm256_or_si256(_mm256_cmpeq_epi8(x, lf), _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(x, cr)));
+  const __m256i ends = _mm256_or_si256(
+      _mm256_cmpeq_epi8(x, lf), _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(x, cr)));
   return static_cast<uint32_t>(_mm256_movemask_epi8(ends));
 }
 struct Avx2Ends {
@@ -59,7 +59,8 @@ std::size_t LineLength(const char* p, std::size_t start, std::size_t end) {
 }
 
 template <class Ends>
-VORNEX_ALWAYS_INLINE uint32_t CountWith(const Ends& ends_of, const char* p, std::size_t begin, std::size_t end) {
+VORNEX_ALWAYS_INLINE uint32_t CountWith(const Ends& ends_of, const char* p, std::size_t begin,
+                                        std::size_t end) {
   uint32_t count = 0;
   std::size_t line_start = begin;
   for (std::size_t b = begin; b < end; b += kBlock) {
@@ -67,8 +68,11 @@ VORNEX_ALWAYS_INLINE uint32_t CountWith(const Ends& ends_of, const char* p, std:
     if (end - b < kBlock) ends &= scan::BitsBelow(static_cast<unsigned>(end - b));
     if (ends == 0) continue;
     // Only the first line end of a block can close a line longer than 255.
-    const std::size_t length = LineLength(p, line_start, b + scan::LowestBit(ends));
-    if (length > Text::kMax) count += static_cast<uint32_t>((length - 1) / Text::kMax);
+    const std::size_t first = b + scan::LowestBit(ends);
+    if (VORNEX_UNLIKELY(first - line_start > Text::kMax)) {
+      const std::size_t length = LineLength(p, line_start, first);
+      if (length > Text::kMax) count += static_cast<uint32_t>((length - 1) / Text::kMax);
+    }
     count += static_cast<uint32_t>(__builtin_popcountll(ends));
     line_start = b + scan::HighestBit(ends) + 1;
   }

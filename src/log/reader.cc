@@ -34,7 +34,7 @@ std::size_t BufferEnd(const LogReader& r) { return kReadsAt + r.capacity; }
 // The next bytes of the source, at the offset after those in hand.
 std::size_t ReadSource(LogReader& r, char* into, std::size_t capacity) {
   const std::size_t got = r.read_at != nullptr ? r.read_at(r.source.context, into, capacity, r.offset)
-                                                     : r.source.Read(r.source.context, into, capacity);
+                                               : r.source.Read(r.source.context, into, capacity);
   r.offset += got;
   return got;
 }
@@ -179,7 +179,8 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) 
   reader.day_scan.path = FastestScanPath();
 }
 
-void ReadAtPlaces(LogReader& reader, ReadAtPlace read_at, const ChunkSource& chunks, const ChunkPassSettings& pass) {
+void ReadAtPlaces(LogReader& reader, ReadAtPlace read_at, const ChunkSource& chunks,
+                  const ChunkPassSettings& pass) {
   reader.read_at = read_at;
   reader.chunk_source = chunks;
   reader.chunk_pass = pass;

@@ -125,7 +125,8 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes =
 // The started reader's log can be read at any place: the reader reads it
 // with read_at from then on, and passes over the lines of other days on
 // threads as `pass` says, where the log is large enough. Before any read.
-void ReadAtPlaces(LogReader& reader, ReadAtPlace read_at, const ChunkSource& chunks, const ChunkPassSettings& pass);
+void ReadAtPlaces(LogReader& reader, ReadAtPlace read_at, const ChunkSource& chunks,
+                  const ChunkPassSettings& pass);
 
 // Tells the reader the day whose lines the caller hands on to the session
 // builder, and where it shows the line count. From then on ReadLogLine passes

@@ -89,7 +89,8 @@ void ReadLogAtPlaces(LogReader& reader, LogBytes& bytes) {
   const std::size_t threads = ScanThreads(&forced);
   pass.threads = threads > 1 ? threads : 0;
   if (forced) pass.least_bytes = 0;
-  ReadAtPlaces(reader, ReadLogFileAt, ChunkSource{static_cast<uint64_t>(size), TryReadLogFileAt, &bytes}, pass);
+  ReadAtPlaces(reader, ReadLogFileAt, ChunkSource{static_cast<uint64_t>(size), TryReadLogFileAt, &bytes},
+               pass);
 }
 
 // Console line 7, rewritten in place. A year of log shows it about a million
