@@ -106,7 +106,7 @@ test-tsan:
 	@$(MAKE) --no-print-directory build BUILD=$(TSAN_BUILD) \
 	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DVORNEX_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-	  ./vornex_tests --gtest_filter='ReaderPathsTest.*' --gtest_brief=1
+	  ./vornex_tests --gtest_filter='ReaderPathsTest.*:Chunk*' --gtest_brief=1
 	@TSAN_OPTIONS="halt_on_error=1" bash tests/threads/check_threads.sh $(TSAN_BUILD)
 
 # Installation: `make install PREFIX=/usr/local` (DESTDIR works too) puts the

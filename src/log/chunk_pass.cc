@@ -164,7 +164,9 @@ bool Merge(Pass& pass, ChunkPlace& place) {
         (!f.stopped && f.count != count + s.pieces)) {
       break;
     }
-    for (int32_t shown : s.shown) sink.Show(sink.context, shown);
+    if (sink.Show != nullptr) {
+      for (int32_t shown : s.shown) sink.Show(sink.context, shown);
+    }
     count = f.count;
     if (f.dated) {
       NextDatedLine(place.years, f.first_place);

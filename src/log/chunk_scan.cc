@@ -1,6 +1,5 @@
 // Implementation details: the count is the line ends of each 64-byte block,
-// a popcount, and the extra pieces of a line longer than 255 characters, a
-// look at each block's first line end. The scan walks the first lines a
+// a popcount, and the extra pieces of a line longer than 255 characters. The scan walks the first lines a
 // piece at a time until one is dated, hands the rest to the day scan
 // (PassOtherDays, which looks at the days' texts from the last dated line's
 // on) and walks what the day scan leaves near the end. The flag is found by
@@ -58,19 +57,26 @@ std::size_t LineLength(const char* p, std::size_t start, std::size_t end) {
   return end - start - (end > start && p[end] == kLF && p[end - 1] == kCR ? 1 : 0);
 }
 
+// The bits of a block at b that are bytes before end.
+VORNEX_ALWAYS_INLINE uint64_t Within(std::size_t b, std::size_t end) {
+  return end - b < kBlock ? scan::BitsBelow(static_cast<unsigned>(end - b)) : ~uint64_t{0};
+}
+
+// A line longer than 255 characters holds a whole block without a line end:
+// only there is a line's length worked out.
 template <class Ends>
 VORNEX_ALWAYS_INLINE uint32_t CountWith(const Ends& ends_of, const char* p, std::size_t begin,
                                         std::size_t end) {
   uint32_t count = 0;
-  std::size_t line_start = begin;
+  std::size_t line_start = begin;  // of the line open after the last block with a line end
   for (std::size_t b = begin; b < end; b += kBlock) {
-    uint64_t ends = ends_of(p + b);
-    if (end - b < kBlock) ends &= scan::BitsBelow(static_cast<unsigned>(end - b));
-    if (ends == 0) continue;
-    // Only the first line end of a block can close a line longer than 255.
-    const std::size_t first = b + scan::LowestBit(ends);
-    if (VORNEX_UNLIKELY(first - line_start > Text::kMax)) {
-      const std::size_t length = LineLength(p, line_start, first);
+    uint64_t ends = ends_of(p + b) & Within(b, end);
+    if (VORNEX_UNLIKELY(ends == 0)) {
+      do {
+        b += kBlock;
+      } while (b < end && (ends = ends_of(p + b) & Within(b, end)) == 0);
+      if (b >= end) break;
+      const std::size_t length = LineLength(p, line_start, b + scan::LowestBit(ends));
       if (length > Text::kMax) count += static_cast<uint32_t>((length - 1) / Text::kMax);
     }
     count += static_cast<uint32_t>(__builtin_popcountll(ends));
