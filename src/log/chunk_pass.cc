@@ -173,7 +173,8 @@ bool Merge(Pass& pass, ChunkPlace& place) {
       place.years.year += f.years.year;
       place.years.place = f.years.place;
     }
-    if (f.flag != FlagTurn::kKept) place.human_caller_active = f.flag == FlagTurn::kOn;
+    place.human_caller_active =
+        FlagAfterChunk(pass.scan->path, s.bytes.get(), s.begin, f, place.human_caller_active);
     at = s.base + (f.stopped ? f.stop : s.end);
     moved = true;
     if (f.stopped) {

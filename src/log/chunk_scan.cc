@@ -3,8 +3,8 @@
 // piece at a time until one is dated, hands the rest to the day scan
 // (PassOtherDays, which looks at the days' texts from the last dated line's
 // on) and walks what the day scan leaves near the end. The flag is found by
-// the search backwards the day scan uses, once with the flag off before the
-// chunk and, when that leaves it off, once with it on.
+// the search backwards the day scan uses, with the flag off before the
+// chunk; the merge searches again, with it on, where it was on.
 #include "log/chunk_scan.h"
 
 #include <string_view>
@@ -173,13 +173,14 @@ ChunkFacts ScanChunk(const DayScan& scan, const char* p, std::size_t begin, std:
   facts.stopped = walked == WalkEnd::kStop;
   facts.stop = at;
   facts.years = years;
-  const bool vector = scan.path != ScanPath::kPortable, avx2 = scan.path == ScanPath::kAvx2;
-  if (FlagAfterLines(p, begin, at, false, vector, avx2)) {
-    facts.flag = FlagTurn::kOn;
-  } else if (!FlagAfterLines(p, begin, at, true, vector, avx2)) {
-    facts.flag = FlagTurn::kOff;
-  }
+  facts.flag_on =
+      FlagAfterLines(p, begin, at, false, scan.path != ScanPath::kPortable, scan.path == ScanPath::kAvx2);
   return facts;
+}
+
+bool FlagAfterChunk(ScanPath path, const char* p, std::size_t begin, const ChunkFacts& facts, bool before) {
+  if (facts.flag_on || !before) return facts.flag_on;
+  return FlagAfterLines(p, begin, facts.stop, true, path != ScanPath::kPortable, path == ScanPath::kAvx2);
 }
 
 }  // namespace vornex

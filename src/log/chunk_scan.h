@@ -28,9 +28,6 @@ bool FindLineStart(const char* p, std::size_t from, std::size_t limit, std::size
 // p[begin, end), both line starts; the bytes are read to end + kChunkTail.
 uint32_t CountPieces(ScanPath path, const char* p, std::size_t begin, std::size_t end);
 
-// What the flag did in a chunk: nothing, or left it on or off.
-enum class FlagTurn : uint8_t { kKept, kOn, kOff };
-
 // A chunk's lines as the reader passes over them.
 struct ChunkFacts {
   uint32_t count = 0;    // the line count after them
@@ -41,7 +38,8 @@ struct ChunkFacts {
   bool dated = false;
   int32_t first_place = 0;
   LineYears years;
-  FlagTurn flag = FlagTurn::kKept;
+  // The terminal-call flag is on after them whatever it was before.
+  bool flag_on = false;
 };
 
 // The lines of p[begin, end) (line starts, the bytes read to end +
@@ -49,6 +47,11 @@ struct ChunkFacts {
 // scan.progress as the reader would show them, up to the first piece the
 // reader must read itself (of a target day, or one that a code 26 ends).
 ChunkFacts ScanChunk(const DayScan& scan, const char* p, std::size_t begin, std::size_t end, uint32_t count);
+
+// The flag after the chunk's lines from `before` before them. Unless the
+// chunk leaves it on, only a flag that was on needs the search again: most
+// chunks are done with one.
+bool FlagAfterChunk(ScanPath path, const char* p, std::size_t begin, const ChunkFacts& facts, bool before);
 
 }  // namespace vornex
 
