@@ -95,6 +95,20 @@ fuzz:
 bench: build
 	@bash bench/bench.sh $(BUILD)
 
+# The pass over other days on threads under ThreadSanitizer: the reader's
+# paths tests (every fixture and generated log on 1 to 4 threads), then
+# vornex-pm over a generated log of a few MiB read from its file on 1 and on
+# 2 to 4 threads, whose console and report must be the same.
+TSAN_BUILD ?= build-tsan
+.PHONY: test-tsan
+test-tsan:
+	@$(SETUP) test tsan
+	@$(MAKE) --no-print-directory build BUILD=$(TSAN_BUILD) \
+	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DVORNEX_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
+	@cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ./vornex_tests --gtest_filter='ReaderPathsTest.*:Chunk*' --gtest_brief=1
+	@TSAN_OPTIONS="halt_on_error=1" bash tests/threads/check_threads.sh $(TSAN_BUILD)
+
 # Installation: `make install PREFIX=/usr/local` (DESTDIR works too) puts the
 # programs, stripped, in PREFIX/bin, the manual pages in PREFIX/share/man/man1,
 # the nightly job in PREFIX/share/vornex and the documents in

@@ -29,6 +29,10 @@
 # medians of the wall times and of the peak resident memory (GNU time's %M).
 # The machine's load (the load averages) is shown before and after.
 #
+# Every run is on one thread (VORNEX_THREADS=1) but those of the pass over
+# other days on 2 and 3 threads: vornex-pm on the day and on the day without
+# lines, against wc -l, with their peak memory against one thread's.
+#
 # The console output of every run of the 1 MiB and the large log is checked
 # against what the program writes when each progress line goes out at once:
 # its first lines, then the progress lines worked out from the log by the awk
@@ -60,6 +64,7 @@ END {
 }'
 
 build=${1:-build}
+export VORNEX_THREADS=1
 size=${BENCH_SIZE:-1G}
 seed=${BENCH_SEED:-1}
 shape=${BENCH_SHAPE:-busy}
@@ -150,7 +155,7 @@ run() {  # name folder head_lines command...
   rm -f "$consoles/$name"
   t0=$EPOCHREALTIME
   # A day without lines ends with the status of an empty report.
-  (cd "$dir" && /usr/bin/time -q -f %M -o "$times/rss" "$@" > "$consoles/$name") || [ "$name" = empty ]
+  (cd "$dir" && /usr/bin/time -q -f %M -o "$times/rss" "$@" > "$consoles/$name") || [ "${name%_*}" = empty ]
   t1=$EPOCHREALTIME
   echo "$(( ${t1/./} - ${t0/./} )) $(cat "$times/rss")" >> "$times/$name"
   [ "$head_lines" = 0 ] || check_console "$name" "$dir" "$head_lines"
@@ -163,6 +168,10 @@ round() {
   run all "$data/big" 5 "$pm" "-T$(cat "$data/big/day")" T-MAIL.LOG
   run debug "$data/big" 6 "$pm" "-T$(cat "$data/big/day")" -D T-MAIL.LOG
   run empty "$data/big" 5 "$pm" -T31/02 T-MAIL.LOG
+  for t in 2 3; do
+    run "threads_$t" "$data/big" 5 env VORNEX_THREADS=$t "$pm" "-T$(cat "$data/big/day")" T-MAIL.LOG
+    run "empty_$t" "$data/big" 5 env VORNEX_THREADS=$t "$pm" -T31/02 T-MAIL.LOG
+  done
   run small "$data/small" 5 "$pm" "-T$(cat "$data/small/day")" T-MAIL.LOG
   run wc_quiet "$data/quiet" 0 wc -l T-MAIL.LOG
   run quiet "$data/quiet" 5 "$pm" "-T$(cat "$data/quiet/day")" T-MAIL.LOG
@@ -200,7 +209,7 @@ for way in read mmap; do
 done
 
 round  # warm-up: the page cache holds the logs from here on
-rm -f "$times"/{wc,floor_read,floor_mmap,all,debug,empty,small,summary,wc_quiet,quiet}
+rm -f "$times"/{wc,floor_read,floor_mmap,all,debug,empty,small,summary,wc_quiet,quiet,threads_2,threads_3,empty_2,empty_3}
 refaults_before=$(refaults)
 for ((i = 0; i < runs; i++)); do round; done
 refaults_rounds=$(( $(refaults) - refaults_before ))
@@ -292,6 +301,10 @@ echo "  the quiet log (no terminal-call or external-program lines, $(stat -c %s 
 echo "  the month's summary against vornex-pm -T$day: $(over "$summary_us" "$all_us") x" \
   "($(iconv -f CP437 -t UTF-8 < "$consoles/summary" | tr -d '\r' | grep -c '^║ [0-9][0-9]/' || true) days)"
 echo "  -D against without: $(over "$debug_us" "$all_us") x; $entries debug entries, $entry_us us an entry"
+for t in 2 3; do
+  line "vornex-pm -T$day, $t threads" "$(median "threads_$t" 1)" "$(median "threads_$t" 2)"
+  line "vornex-pm -T31/02, $t threads" "$(median "empty_$t" 1)" "$(median "empty_$t" 2)"
+done
 echo "Peak memory of vornex-pm: $(mib "$small_kb") on the 1 MiB log, $(mib "$big_kb") on this one" \
   "($(( big_kb - small_kb )) KiB more)"
 echo
@@ -319,11 +332,25 @@ debug_all=$(over "$debug_us" "$all_us")
 spread=$(over "$max_gib" "$min_gib")
 growth=$(over "$max_gib" "$first_gib")
 empty_wc=$(over "$empty_us" "$wc_us")
-echo "Target: at most 1.3 x wc -l ($all_wc): $(verdict "$(at_most "$all_wc" 1.3)")"
+echo "Target: at most 1.15 x wc -l ($all_wc): $(verdict "$(at_most "$all_wc" 1.15)")"
 echo "Target: at most 1.6 x the floor ($all_floor): $(verdict "$(at_most "$all_floor" 1.6)")"
-echo "Target: the quiet log at most 1.3 x its wc -l ($quiet_wc): $(verdict "$(at_most "$quiet_wc" 1.3)")"
+echo "Target: the quiet log at most 1.15 x its wc -l ($quiet_wc): $(verdict "$(at_most "$quiet_wc" 1.15)")"
 echo "Target: a day without lines at most 1.15 x wc -l ($empty_wc): $(verdict "$(at_most "$empty_wc" 1.15)")"
-echo "Target: -D at most 1.1 x without ($debug_all): $(verdict "$(at_most "$debug_all" 1.1)")"
+echo "Target: -D at most 1.05 x without ($debug_all): $(verdict "$(at_most "$debug_all" 1.05)")"
+# The pass on threads: 2 and 3 against wc -l, the day and the day without
+# lines alike; its memory is one thread's and its chunk buffers (two of
+# 256 KiB and 8 KiB of lookahead a thread), the threads' stacks and 256 KiB.
+for t in 2 3; do
+  goal=$([ "$t" = 2 ] && echo 0.8 || echo 0.6)
+  for name in threads empty; do
+    r=$(over "$(median "${name}_$t" 1)" "$wc_us")
+    what=$([ "$name" = threads ] && echo "the day" || echo "a day without lines")
+    echo "Target: $what on $t threads at most $goal x wc -l ($r): $(verdict "$(at_most "$r" "$goal")")"
+  done
+  more_kb=$(( $(median "threads_$t" 2) - big_kb ))
+  echo "Target: peak memory on $t threads one thread's and the chunk buffers (${more_kb} KiB more):" \
+    "$(verdict $(( more_kb <= t * (2 * 266 + 64) + 256 )))"
+done
 summary_all=$(over "$summary_us" "$all_us")
 echo "Target: a month's summary at most 1.5 x vornex-pm on one day ($summary_all):" \
   "$(verdict "$(at_most "$summary_all" 1.5)")"

@@ -7,7 +7,8 @@
 // Before that, the reader alone: passing over the lines of other days, on
 // every scan path this processor has and with buffers small enough that the
 // log takes several fills, must hand on exactly what reading every line one by
-// one hands on.
+// one hands on; and passing over them on 2 to 4 threads, over chunks of a
+// few bytes to a few blocks, exactly what one thread hands on.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +36,22 @@ void Require(const std::string& fault, const char* what) {
   if (!fault.empty()) Fault(std::string(what) + ": " + fault);
 }
 
-// The log in memory, handed out at most chunk bytes at a time.
+// The log in memory, handed out at most chunk bytes at a time, or at any
+// place of the whole.
 struct MemoryLog {
   std::string_view bytes;
   std::size_t chunk;
+  std::string_view whole;
 };
+
+std::size_t ReadMemoryAt(void* context, char* into, std::size_t capacity, uint64_t offset) {
+  const std::string_view whole = static_cast<MemoryLog*>(context)->whole;
+  if (offset >= whole.size()) return 0;
+  return whole.substr(static_cast<std::size_t>(offset)).copy(into, capacity);
+}
+long TryReadMemoryAt(void* context, char* into, std::size_t capacity, uint64_t offset) {
+  return static_cast<long>(ReadMemoryAt(context, into, capacity, offset));
+}
 
 std::size_t ReadMemory(void* context, char* into, std::size_t capacity) {
   auto* log = static_cast<MemoryLog*>(context);
@@ -62,13 +74,15 @@ struct ReaderTrace {
 void Shown(void* context, int32_t count) { static_cast<ReaderTrace*>(context)->shown.push_back(count); }
 
 ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, std::size_t buffer,
-                  std::size_t chunk) {
+                  std::size_t chunk, const ChunkPassSettings* threads = nullptr) {
   ReaderTrace trace;
-  MemoryLog source{log, chunk};
+  MemoryLog source{log, chunk, log};
   // One reader for each size of buffer, kept from input to input.
   static LogReader readers[2];
   LogReader& reader = readers[buffer == std::size_t{1} << 18 ? 0 : 1];
   StartReader(reader, LogSource{ReadMemory, &source}, buffer);
+  if (threads != nullptr)
+    ReadAtPlaces(reader, ReadMemoryAt, ChunkSource{log.size(), TryReadMemoryAt, &source}, *threads);
   if (path != nullptr) {
     SetTargetDay(reader, day, ProgressSink{Shown, &trace});
     reader.day_scan.path = *path;
@@ -92,9 +106,18 @@ ReaderTrace Trace(std::string_view log, const Text& day, const ScanPath* path, s
   return trace;
 }
 
+// Where two readings differ, as a fault.
+void CompareTraces(const std::string& where, const ReaderTrace& passed, const ReaderTrace& every_line);
+
 void CheckReaderPaths(std::string_view log, const Text& day) {
   StartRun(RunSetup{});  // no debug log: the reader's end-of-file entry goes nowhere
   ReaderTrace every_line = Trace(log, day, nullptr, std::size_t{1} << 18, log.size() + 1);
+  const ScanPath fastest = FastestScanPath();
+  const ReaderTrace one_thread = Trace(log, day, &fastest, std::size_t{1} << 18, log.size() + 1);
+  const ChunkPassSettings threads{2 + log.size() % 3, 1 + log.size() % 613, 1280 + log.size() % 31, 0};
+  CompareTraces(
+      std::to_string(threads.threads) + " threads, chunks of " + std::to_string(threads.chunk_bytes) + ": ",
+      Trace(log, day, &fastest, std::size_t{1} << 18, log.size() + 1, &threads), one_thread);
   // A buffer of a few windows and a source that gives odd amounts.
   std::size_t small_buffer = 1536 + log.size() % 509;
   std::size_t small_chunk = 1 + log.size() % 701;
@@ -103,36 +126,36 @@ void CheckReaderPaths(std::string_view log, const Text& day) {
     for (std::size_t buffer : {std::size_t{1} << 18, small_buffer}) {
       ReaderTrace passed =
           Trace(log, day, &path, buffer, buffer == small_buffer ? small_chunk : log.size() + 1);
-      std::string where =
-          "scan path " + std::to_string(static_cast<int>(path)) + ", buffer " + std::to_string(buffer) + ": ";
-      if (passed.lines != every_line.lines) {
-        std::size_t i = 0;
-        while (i < passed.lines.size() && i < every_line.lines.size() &&
-               passed.lines[i] == every_line.lines[i])
-          ++i;
-        Fault(where + "line " + std::to_string(i) + " of the target day differs: \"" +
-              (i < passed.lines.size() ? passed.lines[i] : "(none)") + "\" against \"" +
-              (i < every_line.lines.size() ? every_line.lines[i] : "(none)") + "\"");
-      }
-      if (passed.shown != every_line.shown) {
-        std::size_t i = 0;
-        while (i < passed.shown.size() && i < every_line.shown.size() &&
-               passed.shown[i] == every_line.shown[i])
-          ++i;
-        auto at = [i](const std::vector<int32_t>& v) {
-          return i < v.size() ? std::to_string(v[i]) : "(none)";
-        };
-        Fault(where + "count shown " + std::to_string(i) + " is " + at(passed.shown) + " against " +
-              at(every_line.shown));
-      }
-      if (passed.total != every_line.total) Fault(where + "other line total");
-      if (passed.human_caller_active != every_line.human_caller_active)
-        Fault(where + "terminal call flag differs");
-      if (passed.years.seen != every_line.years.seen || passed.years.year != every_line.years.year ||
-          passed.years.place != every_line.years.place)
-        Fault(where + "year of the last dated line differs");
+      CompareTraces(
+          "scan path " + std::to_string(static_cast<int>(path)) + ", buffer " + std::to_string(buffer) + ": ",
+          passed, every_line);
     }
   }
+}
+
+void CompareTraces(const std::string& where, const ReaderTrace& passed, const ReaderTrace& every_line) {
+  if (passed.lines != every_line.lines) {
+    std::size_t i = 0;
+    while (i < passed.lines.size() && i < every_line.lines.size() && passed.lines[i] == every_line.lines[i])
+      ++i;
+    Fault(where + "line " + std::to_string(i) + " of the target day differs: \"" +
+          (i < passed.lines.size() ? passed.lines[i] : "(none)") + "\" against \"" +
+          (i < every_line.lines.size() ? every_line.lines[i] : "(none)") + "\"");
+  }
+  if (passed.shown != every_line.shown) {
+    std::size_t i = 0;
+    while (i < passed.shown.size() && i < every_line.shown.size() && passed.shown[i] == every_line.shown[i])
+      ++i;
+    auto at = [i](const std::vector<int32_t>& v) { return i < v.size() ? std::to_string(v[i]) : "(none)"; };
+    Fault(where + "count shown " + std::to_string(i) + " is " + at(passed.shown) + " against " +
+          at(every_line.shown));
+  }
+  if (passed.total != every_line.total) Fault(where + "other line total");
+  if (passed.human_caller_active != every_line.human_caller_active)
+    Fault(where + "terminal call flag differs");
+  if (passed.years.seen != every_line.years.seen || passed.years.year != every_line.years.year ||
+      passed.years.place != every_line.years.place)
+    Fault(where + "year of the last dated line differs");
 }
 
 void CheckRun(std::string_view input) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what a step of the build needs and this machine lacks (Debian and its derivatives).
 #
-#   tools/setup.sh STEP...     run | test | sanitize | package | windows | page
+#   tools/setup.sh STEP...     run | test | sanitize | package | windows | page | tsan
 #
 #   run       CMake, a C++ compiler, iconv, zlib's headers: `make run`
 #   test      what run needs, GoogleTest, faketime, strace, the time zone data, the en_US locale
@@ -11,6 +11,7 @@
 #   package   dpkg-dev, lintian, binutils, file, man and groff: `make test-install`, `make test-package`
 #   windows   the mingw-w64 cross compiler, its zlib and Wine: `make windows`, `make test-windows`
 #   page      Chromium and a monospace font that draws box characters: `make test-page`, `make screenshot`
+#   tsan      GCC's ThreadSanitizer runtime: `make test-tsan`
 #
 # Says nothing when all is there. Otherwise one line names what it installs, then apt-get does it,
 # as root directly, else through sudo; apt's own output goes to a log that is shown only when it
@@ -59,12 +60,17 @@ for step in "$@"; do
       [ -f /usr/x86_64-w64-mingw32/include/zlib.h ] || lack libz-mingw-w64-dev
       have wine || have wine64 || [ -x /usr/lib/wine/wine64 ] || lack wine64
       ;;
+    tsan)
+      if ! printf 'int main() { return 0; }\n' | g++ -x c++ -fsanitize=thread -o /dev/null - >/dev/null 2>&1; then
+        lack libtsan2
+      fi
+      ;;
     page)
       have chromium || lack chromium
       [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || lack fonts-dejavu-core
       ;;
     *)
-      echo "setup.sh: unknown step '$step' (run, test, sanitize, package, windows, page)" >&2
+      echo "setup.sh: unknown step '$step' (run, test, sanitize, package, windows, page, tsan)" >&2
       exit 2
       ;;
   esac

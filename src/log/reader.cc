@@ -30,13 +30,21 @@ constexpr std::size_t kSmallestBuffer = 4 * kScanWindow;
 constexpr std::size_t kReadsAt = kPageBytes;
 std::size_t BufferEnd(const LogReader& r) { return kReadsAt + r.capacity; }
 
+// The next bytes of the source, at the offset after those in hand.
+std::size_t ReadSource(LogReader& r, char* into, std::size_t capacity) {
+  const std::size_t got = r.read_at != nullptr ? r.read_at(r.source.context, into, capacity, r.offset)
+                                               : r.source.Read(r.source.context, into, capacity);
+  r.offset += got;
+  return got;
+}
+
 // Makes sure at least one unread byte is in hand, unless the source is
 // drained. Keeps nothing already consumed.
 bool Fill(LogReader& r) {
   if (r.next < r.end) return true;
   if (r.drained) return false;
   r.next = r.end = kReadsAt;
-  r.end += r.source.Read(r.source.context, r.buffer + kReadsAt, r.capacity);
+  r.end += ReadSource(r, r.buffer + kReadsAt, r.capacity);
   if (r.end == kReadsAt) r.drained = true;
   return r.end > r.next;
 }
@@ -94,10 +102,32 @@ void MoreBytes(LogReader& r) {
   r.next = to;
   r.end = to + left;
   while (!r.drained && r.end < BufferEnd(r)) {
-    std::size_t got = r.source.Read(r.source.context, r.buffer + r.end, BufferEnd(r) - r.end);
+    std::size_t got = ReadSource(r, r.buffer + r.end, BufferEnd(r) - r.end);
     if (got == 0) r.drained = true;
     r.end += got;
   }
+}
+
+// The lines of other days from the first unread byte on, passed over on
+// threads where the log is large enough (PassChunks); the reader then reads
+// on where the pass ended, from an empty buffer. True when it ended before a
+// line ReadLogLine reads.
+bool PassOnThreads(LogReader& r) {
+  const uint64_t at = r.offset - (r.end - r.next);
+  if (r.chunk_pass.threads == 0 || r.read_at == nullptr || at < r.threads_from) return false;
+  ChunkPlace place{at, r.LineCount, r.HumanCallerActive, r.years};
+  if (!PassChunks(r.day_scan, r.chunk_source, r.chunk_pass, place)) return false;
+  r.next = r.end = kReadsAt;
+  r.offset = place.at;
+  r.drained = false;
+  r.LineCount = place.line_count;
+  r.HumanCallerActive = place.human_caller_active;
+  r.years = place.years;
+  // Where the lines of other days stand among those of the day, the next
+  // pass would stop soon too: the reader reads as far as a pass reads ahead
+  // on its own first.
+  r.threads_from = place.at + 4 * r.chunk_pass.threads * r.chunk_pass.chunk_bytes;
+  return place.stopped;
 }
 
 // Consumes the lines of other days up to the next line ReadLogLine must read
@@ -107,6 +137,7 @@ void PassOverLines(LogReader& r) {
   // A line of a target day, as most are after one: no pass.
   if (r.end - r.next >= 5 && IsTargetDate(r.day_scan, r.buffer + r.next)) return;
   for (;;) {
+    if (PassOnThreads(r)) return;
     if (r.end - r.next < kScanWindow) {
       if (r.drained) return;
       MoreBytes(r);
@@ -145,6 +176,13 @@ void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes) 
   reader.buffer = buffer;
   reader.next = reader.end = kReadsAt;
   reader.day_scan.path = FastestScanPath();
+}
+
+void ReadAtPlaces(LogReader& reader, ReadAtPlace read_at, const ChunkSource& chunks,
+                  const ChunkPassSettings& pass) {
+  reader.read_at = read_at;
+  reader.chunk_source = chunks;
+  reader.chunk_pass = pass;
 }
 
 void SetTargetDay(LogReader& reader, std::string_view target_date, ProgressSink progress) {

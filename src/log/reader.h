@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "fields/fields.h"
+#include "log/chunk_pass.h"
 #include "log/classifier.h"
 #include "log/day_scan.h"
 #include "log/line_year.h"
@@ -28,6 +29,10 @@ struct LogSource {
   std::size_t (*Read)(void* context, char* into, std::size_t capacity) = nullptr;
   void* context = nullptr;
 };
+
+// A log that can be read at any place (a plain file): read_at as Read, at
+// an offset, and the source of the pass on threads (ReadAtPlaces).
+using ReadAtPlace = std::size_t (*)(void* context, char* into, std::size_t capacity, uint64_t offset);
 
 // The bytes a read asks for, at a page boundary: the page cache copies to an
 // aligned place three times as fast as to one a few bytes off.
@@ -70,6 +75,14 @@ struct LogReader {
   bool end_shown = false;
   bool drained = false;  // the source has nothing more
   bool ended = false;    // a code 26 was met: nothing after it is read
+  uint64_t offset = 0;   // in the log, of the byte after those in hand
+
+  // The pass over other days on threads (chunk_pass.h), where the source
+  // can be read at any place; none is tried before the offset `threads_from`.
+  ReadAtPlace read_at = nullptr;
+  ChunkSource chunk_source;
+  ChunkPassSettings chunk_pass;
+  uint64_t threads_from = 0;
 
   // The day whose lines go on to the session builder (SetTargetDay), and how
   // the lines of other days are passed over.
@@ -96,6 +109,12 @@ inline LineRecord LineOf(const LogReader& r) {
 }
 
 void StartReader(LogReader& reader, LogSource source, std::size_t buffer_bytes = kReadBytes);
+
+// The started reader's log can be read at any place: the reader reads it
+// with read_at from then on, and passes over the lines of other days on
+// threads as `pass` says, where the log is large enough. Before any read.
+void ReadAtPlaces(LogReader& reader, ReadAtPlace read_at, const ChunkSource& chunks,
+                  const ChunkPassSettings& pass);
 
 // Tells the reader the day whose lines the caller hands on to the session
 // builder, and where it shows the line count. From then on ReadLogLine passes

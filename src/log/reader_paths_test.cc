@@ -56,14 +56,39 @@ struct Feed {
   std::vector<std::size_t> chunks;
 };
 
+// The log read at places, as a plain file is: by the reader, and by the
+// threads of the pass from the string itself.
+std::size_t ServeAt(void* context, char* into, std::size_t capacity, uint64_t offset) {
+  const std::string& bytes = *static_cast<FedLog*>(context)->bytes;
+  const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(offset), bytes.size());
+  const std::size_t n = std::min(capacity, bytes.size() - at);
+  std::memcpy(into, bytes.data() + at, n);
+  return n;
+}
+long TryServeAt(void* context, char* into, std::size_t capacity, uint64_t offset) {
+  return static_cast<long>(ServeAt(context, into, capacity, offset));
+}
+
+// How a run passes over the lines of other days on threads: none (threads
+// 0), or that many threads over chunks of chunk_bytes with the lookahead.
+struct Threads {
+  std::size_t threads;
+  std::size_t chunk_bytes;
+  std::size_t lookahead;
+};
+
 // The driver's loop over the reader under test, the lines of the given days
 // kept.
 Trace FastRun(const std::string& log, const std::vector<std::string>& days, int32_t first_count,
-              ScanPath path, const Feed& feed) {
+              ScanPath path, const Feed& feed, const Threads& threads = {0, 0, 0}) {
   Trace run;
   FedLog memory{&log, feed.chunks};
   LogReader reader;
   StartReader(reader, LogSource{Serve, &memory}, feed.buffer);
+  if (threads.threads != 0) {
+    const ChunkPassSettings pass{threads.threads, threads.chunk_bytes, threads.lookahead, 0};
+    ReadAtPlaces(reader, ServeAt, ChunkSource{log.size(), TryServeAt, &memory}, pass);
+  }
   reader.day_scan.path = path;
   reader.LineCount = first_count;
   const std::vector<std::string_view> texts(days.begin(), days.end());
@@ -102,6 +127,10 @@ const char* PathName(ScanPath p) {
 // reader writes.
 class ReaderPathsTest : public DebugFolderTest {
  protected:
+  // Chunks of fewer than 64 bytes on threads, for a small log: a test whose
+  // logs move the edges across 64 places does without.
+  bool cut_at_every_byte_ = true;
+
   // The debug entries that a reading writes.
   std::vector<std::string> DebugEntriesOf(const std::function<void()>& read) {
     StartDebugLog();
@@ -136,6 +165,32 @@ class ReaderPathsTest : public DebugFolderTest {
         EXPECT_EQ(got.final_years.place, want.final_years.place);
         EXPECT_EQ(debug, want.debug);
       }
+    }
+    // On threads: 1 to 4, chunks from one byte (every byte a cut, for the
+    // small logs) to a few blocks of the day scan, lookaheads that a long
+    // line outruns; the fastest path, and the portable one once.
+    const ScanPath fastest = Paths().back();
+    const std::vector<std::pair<ScanPath, Threads>> runs = {
+        {fastest, {1, 1, 1280}},   {fastest, {2, 7, 1280}},    {fastest, {3, 64, 1500}},
+        {fastest, {4, 333, 2000}}, {fastest, {2, 4096, 1280}}, {ScanPath::kPortable, {3, 1000, 1300}}};
+    for (const auto& [path, threads] : runs) {
+      if (threads.chunk_bytes < 64 && (log.size() > 8192 || !cut_at_every_byte_)) continue;
+      SCOPED_TRACE(std::string(PathName(path)) + " path, " + std::to_string(threads.threads) +
+                   " threads, chunks of " + std::to_string(threads.chunk_bytes) + ", lookahead " +
+                   std::to_string(threads.lookahead));
+      Trace got;
+      std::vector<std::string> debug = DebugEntriesOf([&] {
+        got = FastRun(log, days, first_count, path, {kReadBytes, {}}, threads);
+      });
+      for (std::size_t i = 0; i < want.seen.size() && i < got.seen.size(); ++i) {
+        ASSERT_EQ(got.seen[i], want.seen[i]) << "day " << day << ", event " << i;
+      }
+      ASSERT_EQ(got.seen.size(), want.seen.size()) << "day " << day;
+      EXPECT_EQ(got.final_count, want.final_count);
+      EXPECT_EQ(got.final_years.seen, want.final_years.seen);
+      EXPECT_EQ(got.final_years.year, want.final_years.year);
+      EXPECT_EQ(got.final_years.place, want.final_years.place);
+      EXPECT_EQ(debug, want.debug);
     }
   }
 };
@@ -321,6 +376,7 @@ TEST_F(ReaderPathsTest, TerminalCallTextsCloseTogetherAtEveryPlace) {
       {"a year turns, a terminal call begins", line("30/06", "x") + line("24/12", "Human caller.") + line("02/01", "Returned to T-Mail")},
   };
   // clang-format on
+  cut_at_every_byte_ = false;  // the shifts put each byte at each place of a chunk of 64
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (std::size_t shift = 0; shift < 64; ++shift) {

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/start.h"
+#include "platform/threads.h"
 #include "report/histogram.h"
 #include "report/links.h"
 #include "report/report_file.h"
@@ -62,6 +63,34 @@ std::size_t ReadLogFile(void* context, char* into, std::size_t capacity) {
     log.head[log.head_size++] = static_cast<unsigned char>(into[i]);
   }
   return n;
+}
+// The same at a place, for a log in a plain file.
+std::size_t ReadLogFileAt(void* context, char* into, std::size_t capacity, uint64_t offset) {
+  auto& log = *static_cast<LogBytes*>(context);
+  std::size_t n = ReadInputAt(*log.file, into, capacity, offset);
+  for (std::size_t i = 0; i < n && offset + i < sizeof log.head; ++i) {
+    log.head[offset + i] = static_cast<unsigned char>(into[i]);
+    if (log.head_size < offset + i + 1) log.head_size = static_cast<std::size_t>(offset + i + 1);
+  }
+  return n;
+}
+long TryReadLogFileAt(void* context, char* into, std::size_t capacity, uint64_t offset) {
+  return TryReadInputAt(*static_cast<LogBytes*>(context)->file, into, capacity, offset);
+}
+
+// A log in a plain file is read at places, and passed over on as many
+// threads as the host has cores for (VORNEX_THREADS forces a number, and a
+// pass on threads whatever the log's size; one thread is none).
+void ReadLogAtPlaces(LogReader& reader, LogBytes& bytes) {
+  const int64_t size = InputPlainSize(*bytes.file);
+  if (size < 0) return;
+  ChunkPassSettings pass;
+  bool forced = false;
+  const std::size_t threads = ScanThreads(&forced);
+  pass.threads = threads > 1 ? threads : 0;
+  if (forced) pass.least_bytes = 0;
+  ReadAtPlaces(reader, ReadLogFileAt, ChunkSource{static_cast<uint64_t>(size), TryReadLogFileAt, &bytes},
+               pass);
 }
 
 // Console line 7, rewritten in place. A year of log shows it about a million
@@ -238,6 +267,7 @@ void ReadLog(InputFile& log_file, const Text& target_date, SessionList& sessions
   LogBytes bytes{&log_file};
   LogReader reader;
   StartReader(reader, LogSource{ReadLogFile, &bytes});
+  ReadLogAtPlaces(reader, bytes);
   SetTargetDay(reader, target_date, ProgressSink{ShowProgress, nullptr});
   SessionBuilder builder;
   EventKind kind = EndOfLog;

@@ -91,6 +91,9 @@ bool Close(int handle, int* error) {
   return ok;
 }
 
+// Files are read in turn here, so that every read can be made to fail.
+int64_t PlainSize(int /*handle*/) { return -1; }
+
 bool HandleIdentity(int handle, OsFileId* id) {
   if (Fails(OsOperation::kIdentity, PathOf(handle), nullptr, 0, nullptr)) return false;
   return g_fault.below->files.handle_identity(handle, id);
@@ -174,6 +177,7 @@ OsBackend Over(const OsBackend& below) {
   b.files.sync = Sync;
   b.files.close = Close;
   b.files.handle_identity = HandleIdentity;
+  b.files.plain_size = PlainSize;
   b.folders.identity_at = IdentityAt;
   b.folders.open_folder = OpenFolder;
   b.folders.look_at = LookAt;

@@ -171,6 +171,23 @@ std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity) {
   return static_cast<std::size_t>(got);
 }
 
+int64_t InputPlainSize(const InputFile& file) {
+  return file.handle < 0 ? -1 : Os().files.plain_size(file.handle);
+}
+
+std::size_t ReadInputAt(InputFile& file, char* into, std::size_t capacity, uint64_t offset) {
+  if (file.handle < 0) Fatal(kDosFileNotOpen, Place("reading", file.name));
+  int error = 0;
+  long got = Os().files.read_at(file.handle, into, capacity, offset, &error);
+  if (got < 0) Fatal(DosErrorOfRead(error), Place("reading", file.name));
+  return static_cast<std::size_t>(got);
+}
+
+long TryReadInputAt(const InputFile& file, char* into, std::size_t capacity, uint64_t offset) {
+  int error = 0;
+  return file.handle < 0 ? -1 : Os().files.read_at(file.handle, into, capacity, offset, &error);
+}
+
 void CloseInput(InputFile& file) {
   if (file.handle < 0) return;
   int error = 0;

@@ -40,6 +40,15 @@ void UnlockFolder();
 bool OpenLog(InputFile& file);
 // Up to capacity bytes; 0 at the physical end.
 std::size_t ReadInput(InputFile& file, char* into, std::size_t capacity);
+// A plain file's size where it can be read at any place (ReadInputAt), from
+// several threads at once (TryReadInputAt); -1 for a FIFO, a device or
+// standard input, which are read in turn.
+int64_t InputPlainSize(const InputFile& file);
+// Up to capacity bytes at offset; 0 at the physical end. A failure is the
+// fatal stop of ReadInput.
+std::size_t ReadInputAt(InputFile& file, char* into, std::size_t capacity, uint64_t offset);
+// The same from any thread: -1 when the read fails, and nothing stopped.
+long TryReadInputAt(const InputFile& file, char* into, std::size_t capacity, uint64_t offset);
 void CloseInput(InputFile& file);
 
 // The report and the debug log. Each is a fresh file of the run's own in the

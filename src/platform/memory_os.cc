@@ -111,6 +111,13 @@ bool HandleModified(int handle, int64_t* nanoseconds) {
   return Handle(handle) != nullptr;
 }
 
+// Files in memory are read in turn only.
+int64_t PlainSize(int /*handle*/) { return -1; }
+long ReadAt(int /*handle*/, char* /*into*/, std::size_t /*capacity*/, uint64_t /*offset*/, int* error) {
+  *error = kDosAccessDenied;
+  return -1;
+}
+
 bool HandleIdentity(int handle, OsFileId* id) {
   MemoryHandle* h = Handle(handle);
   return h != nullptr && FileIdentity(h->path, id);
@@ -296,6 +303,8 @@ OsBackend MakeMemory() {
   b.files.close = Close;
   b.files.handle_identity = HandleIdentity;
   b.files.handle_modified = HandleModified;
+  b.files.plain_size = PlainSize;
+  b.files.read_at = ReadAt;
   b.folders.open_folder = OpenFolder;
   b.folders.lock_folder = LockFolder;
   b.folders.list_folder = ListFolder;

@@ -73,6 +73,13 @@ struct OsFileCalls {
   bool (*handle_identity)(int handle, OsFileId* id) = nullptr;
   // When an open file was last changed, in nanoseconds of the host's clock.
   bool (*handle_modified)(int handle, int64_t* nanoseconds) = nullptr;
+  // The size of an open plain file that can be read at any place, from
+  // several threads at once; -1 for anything else (a FIFO, a device, a
+  // backend that reads only in turn).
+  int64_t (*plain_size)(int handle) = nullptr;
+  // Bytes read at offset without moving the handle's place (0 at the end),
+  // or -1 with *error set; safe from any thread.
+  long (*read_at)(int handle, char* into, std::size_t capacity, uint64_t offset, int* error) = nullptr;
 };
 
 // The permission bits that keep_fresh gives a file that replaces nothing:

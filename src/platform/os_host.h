@@ -15,6 +15,8 @@ bool StatOfHandle(int handle, struct stat* info);
 
 bool OsIsDirectoryHandle(int handle);
 long OsRead(int handle, char* into, std::size_t capacity, int* error);
+int64_t OsPlainSize(int handle);
+long OsReadAt(int handle, char* into, std::size_t capacity, uint64_t offset, int* error);
 // Some of the bytes, at least one; -1, or 0 for a full disk, with *error set.
 long OsWrite(int handle, const char* bytes, std::size_t count, int* error);
 bool OsWriteAll(int handle, const char* bytes, std::size_t count, int* error);

@@ -102,6 +102,21 @@ bool OsHandleIdentity(int handle, OsFileId* id) {
   return true;
 }
 
+int64_t OsPlainSize(int handle) {
+  struct stat info {};
+  if (!StatOfHandle(handle, &info) || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+long OsReadAt(int handle, char* into, std::size_t capacity, uint64_t offset, int* error) {
+  ssize_t got;
+  do {
+    got = ::pread(handle, into, capacity, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) *error = LastHostError();
+  return static_cast<long>(got);
+}
+
 bool OsHandleModified(int handle, int64_t* nanoseconds) {
   struct stat info {};
   if (!StatOfHandle(handle, &info)) return false;

@@ -94,6 +94,15 @@ bool OsHandleIdentity(int handle, OsFileId* id) {
   return true;
 }
 
+// One thread reads the log here: a read at a place moves the handle's
+// place too (ReadFile with an offset), and mingw's threads would need a
+// measure of their own under Wine, which this build is tested in.
+int64_t OsPlainSize(int /*handle*/) { return -1; }
+long OsReadAt(int /*handle*/, char* /*into*/, std::size_t /*capacity*/, uint64_t /*offset*/, int* error) {
+  *error = ERROR_NOT_SUPPORTED;
+  return -1;
+}
+
 bool OsHandleModified(int handle, int64_t* nanoseconds) {
   FILETIME written{};
   HANDLE file = NativeHandle(handle);

@@ -167,10 +167,11 @@ call_number() {
   rm -f -- "$work/fido/T-MAIL.VRX"
   awk -v call="${2%%,*}" "$3" "$work/trace"
 }
-# The report's creation, the first read of the log, the first write into the report, and the
-# reservation of the heap (the last MAP_NORESERVE mapping before the program opens a folder).
+# The report's creation, the first read of the log (a plain file is read at places), the first
+# write into the report, and the reservation of the heap (the last MAP_NORESERVE mapping before
+# the program opens a folder).
 created='/^openat\(/ { n++ } /O_TMPFILE/ { print n; exit }'
-read_log='/^read\(/ { n++ } /Incoming call/ { print n; exit }'
+read_log='/^pread64\(/ { n++ } /Incoming call/ { print n; exit }'
 wrote='/^write\(/ { n++ } /^write\([3-9]/ { print n; exit }'
 reserved='/^mmap\(/ { n++; if (/MAP_NORESERVE/) last = n } /^openat\(.*O_DIRECTORY/ { print last; exit }'
 busy_log() {
@@ -185,7 +186,7 @@ rows=(
   "path not found|vornex|openat|$created|ENOTDIR|Runtime error 3 at creating $R.VRX. (path not found); $no_report"
   "too many open files|vornex|openat|$created|EMFILE|Runtime error 4 at creating $R.VRX. (too many open files); $no_report"
   "access denied|vornex|openat|$created|EACCES|Runtime error 5 at creating $R.VRX. (access denied); $no_report"
-  "disk read error|vornex|read|$read_log|EIO|Runtime error 100 at reading $R.LOG. (disk read error); $no_report"
+  "disk read error|vornex|pread64|$read_log|EIO|Runtime error 100 at reading $R.LOG. (disk read error); $no_report"
   "disk write error|vornex|write|$wrote|ENOSPC|Runtime error 101 at writing $R.VRX. (disk write error); $no_report"
   "file not open|vornex|write|$wrote|EBADF|Runtime error 103 at writing $R.VRX. (file not open); $no_report"
   "heap exhausted, after the retry with vornex-pm|vornex-pm|mmap|$reserved|ENOMEM|Runtime error 203 at reserving the heap. (heap exhausted); $no_report"
