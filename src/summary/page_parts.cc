@@ -42,7 +42,9 @@ th[aria-sort="descending"] button::after { content: " \2193"; color: var(--fg); 
 tbody tr:nth-child(even) { background: var(--stripe); } tfoot td, tfoot th { font-weight: bold; background: var(--head); }
 tfoot th, tbody th { text-align: left; } tr.part th { font-weight: normal; padding-left: 1.5em; }
 @media (max-width: 600px) { body { margin: .8em auto; padding: 0 .6em; font-size: 14px; }
-  .totals { grid-template-columns: repeat(auto-fill, minmax(9.5em, 1fr)); } }
+  .totals { grid-template-columns: repeat(auto-fill, minmax(9.5em, 1fr)); }
+  #compare { font-size: .9em; } #compare th, #compare td { padding: .15em .25em; }
+  #compare tr.part th { padding-left: .8em; } }
 @media print { :root { --fg: #000; --bg: #fff; --muted: #444; --box: #999; --rule: #999; --head: #eee;
   --stripe: #f6f6f6; --grid: #bbb; --heat: #08306b; --link: #000; }
   body { margin: 0; max-width: none; font-size: 11px; } h2 { break-after: avoid; } .scroll { overflow: visible; }

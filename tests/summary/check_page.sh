@@ -156,13 +156,14 @@ for view in 1100-light 390-light 1100-dark 390-dark; do
   check "page at $view: the heat map's key, no minute and six strengths" 7 "$(probe "page-$view" HEATKEY)"
   check "index at $view: the archive's one month" 1 "$(probe "index-$view" MONTHROWS)"
 done
-# On a phone the days table is wider than the window: it scrolls in its own box, as the heat map does,
-# and the table against the period before where there is one.
+# On a phone the days table is wider than the window: it scrolls in its own box, as the heat map does.
+# The table against the period before, where there is one, is drawn small enough to fit a phone
+# (a month of hundreds of calls and times of hundreds of hours).
 check "page at 390 px: the days table and the heat map scroll in their boxes" yes \
   "$(probe page-390-light SCROLLING | grep -q 'days' && probe page-390-light SCROLLING | grep -q 'heat-map' && echo yes)"
 [ "$compared" -eq 0 ] ||
-  check "page at 390 px: the table against the period before scrolls in its box" yes \
-    "$(probe page-390-light SCROLLING | grep -qw 'compare' && echo yes)"
+  check "page at 390 px: the table against the period before fits" yes \
+    "$(probe page-390-light SCROLLING | grep -qw 'compare' || echo yes)"
 check "page at 1100 px: the days table fits" yes "$(probe page-1100-light SCROLLING | grep -qv 'days' && echo yes)"
 node=$(json 's["node"] or ""')
 check "the node, the log and the period in the title" yes \
