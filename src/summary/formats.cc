@@ -129,6 +129,70 @@ Change ChangeOf(Share now, Share before, Share scale) {
                 Share{100 * difference, base}};
 }
 
+namespace {
+
+int64_t AllCalls(const PeriodTotals& t) {
+  return static_cast<int64_t>(t.calls_in + t.calls_terminal + t.calls_out);
+}
+
+std::string DaysText(int64_t days) { return Number(days) + (days == 1 ? " day" : " days"); }
+
+}  // namespace
+
+// The totals the posting's lines under the days table give, in their order.
+const std::array<ComparedTotal, kComparedCount> kComparedTotals = {{
+    {"Calls", "calls", FigureKind::kCount, AllCalls},
+    {"  mail in", "calls_in", FigureKind::kCount, OfTotals<&PeriodTotals::calls_in>},
+    {"  terminal", "calls_terminal", FigureKind::kCount, OfTotals<&PeriodTotals::calls_terminal>},
+    {"  out", "calls_out", FigureKind::kCount, OfTotals<&PeriodTotals::calls_out>},
+    {"Failed calls", "failed_calls", FigureKind::kCount, OfTotals<&PeriodTotals::failed_calls>},
+    {"  in", "failed_in", FigureKind::kCount, OfTotals<&PeriodTotals::failed_in>},
+    {"  out", "failed_out", FigureKind::kCount, OfTotals<&PeriodTotals::failed_out>},
+    {"Mail sessions", "sessions", FigureKind::kCount, OfTotals<&PeriodTotals::sessions>},
+    {"Terminal sessions", "terminal_sessions", FigureKind::kCount,
+     OfTotals<&PeriodTotals::terminal_sessions>},
+    {"On-line", "seconds_total", FigureKind::kSeconds, OfTotals<&PeriodTotals::seconds_total>},
+    {"  in", "seconds_in", FigureKind::kSeconds, OfTotals<&PeriodTotals::seconds_in>},
+    {"  out", "seconds_out", FigureKind::kSeconds, OfTotals<&PeriodTotals::seconds_out>},
+    {"  terminal", "seconds_terminal", FigureKind::kSeconds, OfTotals<&PeriodTotals::seconds_terminal>},
+    {"Busy", "busy_percent", FigureKind::kPercent, OfTotals<&PeriodTotals::seconds_total>},
+    {"Bytes received", "bytes_received", FigureKind::kBytes, OfTotals<&PeriodTotals::bytes_received>},
+    {"Bytes sent", "bytes_sent", FigureKind::kBytes, OfTotals<&PeriodTotals::bytes_sent>},
+}};
+
+Comparison Compare(const Summary& s, const ComparedTotal& c) {
+  const int64_t now = c.of(TotalsOf(s)), before = c.of(s.previous.totals);
+  if (c.kind != FigureKind::kPercent) {
+    const Share shown_now{now, 1}, shown_before{before, 1};
+    return Comparison{shown_now, shown_before, ChangeOf(shown_now, shown_before)};
+  }
+  const auto days = static_cast<int64_t>(s.days.size());
+  // The difference of the shares exactly: seconds a day, of scale 100 / 86,400.
+  return Comparison{BusyShare(days, now), BusyShare(s.previous.days, before),
+                    ChangeOf(Share{now, days}, Share{before, s.previous.days}, Share{100, 86400})};
+}
+
+const char* SignOf(bool negative, const std::string& magnitude) {
+  if (magnitude.find_first_of("123456789") == std::string::npos) return "";
+  return negative ? "-" : "+";
+}
+
+std::string ChangeInPercent(const Change& change) {
+  const Share p = change.percent;
+  if (p.divisor == 0) return "n/a";
+  const std::string magnitude = RoundedDecimal(p.value < 0 ? -p.value : p.value, p.divisor, kChangeDecimals);
+  return SignOf(p.value < 0, magnitude) + magnitude + "%";
+}
+
+std::string PreviousPeriodWords(const Summary& s, std::string (*date)(const CivilDate&)) {
+  const PreviousPeriodFigures& before = s.previous;
+  std::string words = date(before.from) + " to " + date(before.to) + " (" + DaysText(before.days) + ")";
+  if (before.reached) return words;
+  return words + ", not reached: " +
+         (s.dated ? "the log's dated lines run from " + date(s.first_line) + " to " + date(s.last_line)
+                  : std::string("the log holds no dated line"));
+}
+
 const DayFigures* BusiestDay(const Summary& summary) {
   const DayFigures* busiest = nullptr;
   for (const DayFigures& d : summary.days) {

@@ -102,6 +102,42 @@ struct Change {
 };
 Change ChangeOf(Share now, Share before, Share scale = Share{1, 1});
 
+// A total compared with the period before's, as the posting's table and the
+// page show it, in their order: its label (a part of the total above it
+// after two blanks), its key among the JSON's totals ("calls" is mail in +
+// terminal + out; the busy share's is of the seconds on line), its kind and
+// its figure.
+struct ComparedTotal {
+  const char* label;
+  const char* key;
+  FigureKind kind;
+  int64_t (*of)(const PeriodTotals&);
+};
+inline constexpr std::size_t kComparedCount = 16;
+extern const std::array<ComparedTotal, kComparedCount> kComparedTotals;
+
+// A total of the period and of the period before as the formats show them (a
+// whole figure over 1; the busy share of each period's own days, as
+// BusyShare gives it) and its change, the busy share's of the shares.
+struct Comparison {
+  Share now, before;
+  Change change;
+};
+Comparison Compare(const Summary& summary, const ComparedTotal& total);
+
+// The busy shares and their difference go to two decimals, as the JSON has
+// them; a change in percent to one.
+inline constexpr int kBusyDecimals = 2, kChangeDecimals = 1;
+// The sign before a rounded figure's magnitude (as text): "+" or "-", none
+// for one that rounds to zero.
+const char* SignOf(bool negative, const std::string& magnitude);
+// The change in percent, to one decimal with its sign ("+6.3%", "0.0%"), or
+// "n/a" for a figure before of 0.
+std::string ChangeInPercent(const Change& change);
+// The period before's dates as date writes them and its days, and when the
+// log does not reach it, which days the log's dated lines run over.
+std::string PreviousPeriodWords(const Summary& summary, std::string (*date)(const CivilDate&));
+
 // The day with the most time on line (the earliest of equals), or nullptr
 // when no day was on line.
 const DayFigures* BusiestDay(const Summary& summary);

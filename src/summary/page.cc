@@ -1,39 +1,32 @@
-// The summary as one self-contained web page: the period's totals, a chart of
-// the busy share of each day stacked by direction, a heat map of the days by
-// half hours with its key, the top links by time on line, the days table with
-// its total and average, and the links table; with --links, the archive
-// around it.
+// The summary as one self-contained web page: the period's totals, its
+// busiest day and its totals against the period before's, a chart of the
+// busy share of each day stacked by direction, a heat map of the days by half
+// hours with its key, the top links by time on line and by bytes, the days
+// table with its total and average, and the links table; with --links, the
+// archive around it.
 //
 // Implementation details: the charts are SVG drawn here, in the page; nothing
 // is fetched (the page's content security policy allows no request at all).
 // The colours are the Okabe-Ito ones for the three directions, which readers
 // with any common colour blindness tell apart and which print as three
-// distinct greys; the heat map is one hue whose strength carries the value,
-// dark on the light theme and light on the dark one, so that it reads in grey
-// too. The tables sort by a column when its heading is clicked, by a small
-// script (page_parts.cc); each cell holds its value as text, so the page
-// reads the same without the script.
+// distinct greys (bytes received and sent take those of in and out); the heat
+// map is one hue whose strength carries the value, dark on the light theme
+// and light on the dark one, so that it reads in grey too. The tables sort by
+// a column when its heading is clicked, by a small script (page_parts.cc);
+// each cell holds its value as text, so the page reads the same without the
+// script.
 #include <cstdio>
 
 #include "log/address.h"
 #include "summary/formats.h"
+#include "summary/page_compare.h"
 #include "summary/page_parts.h"
 
 namespace vornex {
 
 namespace {
 
-std::string Fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 std::string Num(int64_t value) { return std::to_string(value); }
-
-constexpr const char* kIncomingColour = "#0072B2";
-constexpr const char* kTerminalColour = "#E69F00";
-constexpr const char* kOutgoingColour = "#009E73";
 
 std::string Cell(const std::string& text) { return "<td>" + text + "</td>"; }
 // A blank where the figure does not apply; it sorts below every number.
@@ -61,18 +54,6 @@ std::string Totals(const Summary& s) {
   out += item("Bytes sent", ByteFigure(t.bytes_sent));
   out += item("Links", Num(static_cast<int64_t>(s.links.size())));
   return out + "</dl>\n";
-}
-
-std::string Legend() {
-  return std::string("<p class=\"legend\"><span><i style=\"background:") + kIncomingColour +
-         "\"></i>Incoming</span><span><i style=\"background:" + kTerminalColour +
-         "\"></i>Terminal</span><span><i style=\"background:" + kOutgoingColour +
-         "\"></i>Outgoing</span></p>\n";
-}
-
-std::string SvgStart(const char* id, double width, double height, const char* title) {
-  return std::string("<svg id=\"") + id + "\" role=\"img\" viewBox=\"0 0 " + Fixed(width, 0) + " " +
-         Fixed(height, 0) + "\"><title>" + title + "</title>\n";
 }
 
 // The busy share of each day, stacked: incoming at the bottom, then terminal,
@@ -185,30 +166,6 @@ std::string HeatKey() {
   return ChartBox(out + "</svg>", 150 + box * 7 + 60);
 }
 
-std::string Station(const NodeAddress& address) {
-  return address == UndefinedAddress ? std::string("Undefined node")
-                                     : std::string(AddressToText(address).view());
-}
-
-std::string TopChart(const Summary& s) {
-  std::vector<const PeriodLink*> top = TopLinks(s, 10);
-  const double left = 130, bar = 20, width = 520;
-  int64_t most = top.empty() ? 1 : (top.front()->seconds > 0 ? top.front()->seconds : 1);
-  double height = bar * static_cast<double>(top.size()) + 6;
-  std::string out = SvgStart("top-links", left + width + 90, height, "The links with the most time on line");
-  for (std::size_t i = 0; i < top.size(); ++i) {
-    const PeriodLink& l = *top[i];
-    double y = bar * static_cast<double>(i) + 2;
-    double w = l.seconds > 0 ? width * static_cast<double>(l.seconds) / static_cast<double>(most) : 0;
-    out += "<g class=\"top-link\"><text x=\"" + Fixed(left - 6, 0) + "\" y=\"" + Fixed(y + 14, 0) +
-           "\" text-anchor=\"end\">" + HtmlEscape(Station(l.address)) + "</text><rect x=\"" + Fixed(left, 0) +
-           "\" y=\"" + Fixed(y, 0) + "\" width=\"" + Fixed(w, 1) + "\" height=\"" + Fixed(bar - 4, 0) +
-           "\" fill=\"" + kIncomingColour + "\"/><text x=\"" + Fixed(left + w + 6, 1) + "\" y=\"" +
-           Fixed(y + 14, 0) + "\">" + PlainDuration(l.seconds) + "</text></g>\n";
-  }
-  return ChartBox(out + "</svg>", left + width + 90);
-}
-
 // The days table's foot: the period's totals, and the average day (its
 // durations and bytes to the nearest whole, its counts to a tenth; the busy
 // share is the period's in both).
@@ -266,7 +223,7 @@ std::string LinksTable(const Summary& s) {
       "<th>CPS min</th><th>CPS max</th><th>CPS avg</th><th>Failed calls to it</th></tr></thead><tbody>\n";
   for (const PeriodLink& l : s.links) {
     // Sorted by address, the cell's value is its place in address order.
-    out += "<tr><td data-v=\"" + Num(&l - s.links.data()) + "\">" + HtmlEscape(Station(l.address)) + "</td>" +
+    out += "<tr><td data-v=\"" + Num(&l - s.links.data()) + "\">" + StationHtml(l.address) + "</td>" +
            Cell(PasswordName(l.password)) + NumberCell(l.days) + NumberCell(l.sessions) +
            DurationCell(l.seconds) + ByteCell(l.bytes_received) + ByteCell(l.bytes_sent) +
            OptionalCell(l.cps_min) + OptionalCell(l.cps_max) + OptionalCell(AverageRate(l)) +
@@ -304,10 +261,14 @@ std::string SummaryHtml(const Summary& s, const PageLinks& links) {
   out += "<h1>" + title + "</h1>\n" + Navigation(links) + "<p class=\"sub\">" +
          Num(static_cast<int64_t>(s.days.size())) +
          " days; every figure as the day reports of these days give it.</p>\n";
-  out += Totals(s);
-  out += "<h2>Busy share of each day</h2>\n" + Legend() + BusyChart(s);
+  out += Totals(s) + BusiestDayLine(s, links) + ComparisonSection(s);
+  out +=
+      "<h2>Busy share of each day</h2>\n" +
+      Legend({{kIncomingColour, "Incoming"}, {kTerminalColour, "Terminal"}, {kOutgoingColour, "Outgoing"}}) +
+      BusyChart(s);
   out += "<h2>Time on line by half hour</h2>\n" + HeatMap(s) + HeatKey();
-  out += "<h2>Top links by time on line</h2>\n" + TopChart(s);
+  out += "<h2>Top links by time on line</h2>\n" + TopTimeChart(s);
+  out += "<h2>Top links by bytes</h2>\n" + TopBytesChart(s);
   out += "<h2>Days</h2>\n" + DaysTable(s, links);
   out += "<h2>Links</h2>\n" + LinksTable(s);
   return out + PageEnd();

@@ -5,6 +5,7 @@
 #include "summary/page_parts.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "report/html_text.h"
 #include "summary/formats.h"
@@ -39,9 +40,11 @@ th { background: var(--head); } th button { font: inherit; font-weight: bold; ba
 th[aria-sort="ascending"] button::after { content: " \2191"; color: var(--fg); }
 th[aria-sort="descending"] button::after { content: " \2193"; color: var(--fg); }
 tbody tr:nth-child(even) { background: var(--stripe); } tfoot td, tfoot th { font-weight: bold; background: var(--head); }
-tfoot th { text-align: left; }
+tfoot th, tbody th { text-align: left; } tr.part th { font-weight: normal; padding-left: 1.5em; }
 @media (max-width: 600px) { body { margin: .8em auto; padding: 0 .6em; font-size: 14px; }
-  .totals { grid-template-columns: repeat(auto-fill, minmax(9.5em, 1fr)); } }
+  .totals { grid-template-columns: repeat(auto-fill, minmax(9.5em, 1fr)); }
+  #compare { font-size: .9em; } #compare th, #compare td { padding: .15em .25em; }
+  #compare tr.part th { padding-left: .8em; } }
 @media print { :root { --fg: #000; --bg: #fff; --muted: #444; --box: #999; --rule: #999; --head: #eee;
   --stripe: #f6f6f6; --grid: #bbb; --heat: #08306b; --link: #000; }
   body { margin: 0; max-width: none; font-size: 11px; } h2 { break-after: avoid; } .scroll { overflow: visible; }
@@ -129,6 +132,30 @@ std::string ByteCell(int64_t bytes) {
 
 std::string ByteFigure(int64_t bytes) {
   return "<span title=\"" + Grouped(bytes) + " bytes\">" + ByteSize(bytes) + "</span>";
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string SvgStart(const char* id, double width, double height, const char* title) {
+  return std::string("<svg id=\"") + id + "\" role=\"img\" viewBox=\"0 0 " + Fixed(width, 0) + " " +
+         Fixed(height, 0) + "\"><title>" + title + "</title>\n";
+}
+
+std::string Legend(std::initializer_list<std::pair<const char*, const char*>> colours) {
+  std::string out = "<p class=\"legend\">";
+  for (const auto& c : colours) {
+    out += std::string("<span><i style=\"background:") + c.first + "\"></i>" + c.second + "</span>";
+  }
+  return out + "</p>\n";
+}
+
+std::string StationHtml(const NodeAddress& address) {
+  return address == UndefinedAddress ? std::string("Undefined node")
+                                     : HtmlEscape(AddressToText(address).view());
 }
 
 std::string ChartBox(const std::string& svg, double width) {

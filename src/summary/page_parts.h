@@ -6,8 +6,12 @@
 #define VORNEX_SUMMARY_PAGE_PARTS_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "log/address.h"
 
 namespace vornex {
 
@@ -27,6 +31,22 @@ std::string DurationCell(int64_t seconds);
 std::string ByteCell(int64_t bytes);
 // Bytes as text, the exact number on hover.
 std::string ByteFigure(int64_t bytes);
+
+// ---- charts ------------------------------------------------------------------
+
+// The Okabe-Ito colours of the three directions.
+inline constexpr const char* kIncomingColour = "#0072B2";
+inline constexpr const char* kTerminalColour = "#E69F00";
+inline constexpr const char* kOutgoingColour = "#009E73";
+
+// A number to decimals places, for the coordinates of a chart.
+std::string Fixed(double value, int decimals);
+// An SVG's start tag, of the width and height, and its title.
+std::string SvgStart(const char* id, double width, double height, const char* title);
+// A legend of coloured squares: each colour with its name.
+std::string Legend(std::initializer_list<std::pair<const char*, const char*>> colours);
+// The address, or "Undefined node", as HTML.
+std::string StationHtml(const NodeAddress& address);
 
 // A chart in a box of its own, never drawn so small that its labels (11
 // units) come below 10 pixels: narrower than that, the box scrolls.

@@ -16,46 +16,9 @@ namespace posting {
 
 namespace {
 
-// A row of the comparison: a total, how the posting shows it, and its figure.
-struct ComparedTotal {
-  const char* label;
-  FigureKind kind;
-  int64_t (*of)(const PeriodTotals&);
-};
-
-template <auto Field>
-int64_t Total(const PeriodTotals& t) {
-  return static_cast<int64_t>(t.*Field);
-}
-int64_t AllCalls(const PeriodTotals& t) {
-  return static_cast<int64_t>(t.calls_in + t.calls_terminal + t.calls_out);
-}
-
-// The totals the posting's lines under the days table give, in their order.
-const ComparedTotal kCompared[] = {
-    {"Calls", FigureKind::kCount, AllCalls},
-    {"  mail in", FigureKind::kCount, Total<&PeriodTotals::calls_in>},
-    {"  terminal", FigureKind::kCount, Total<&PeriodTotals::calls_terminal>},
-    {"  out", FigureKind::kCount, Total<&PeriodTotals::calls_out>},
-    {"Failed calls", FigureKind::kCount, Total<&PeriodTotals::failed_calls>},
-    {"  in", FigureKind::kCount, Total<&PeriodTotals::failed_in>},
-    {"  out", FigureKind::kCount, Total<&PeriodTotals::failed_out>},
-    {"Mail sessions", FigureKind::kCount, Total<&PeriodTotals::sessions>},
-    {"Terminal sessions", FigureKind::kCount, Total<&PeriodTotals::terminal_sessions>},
-    {"On-line", FigureKind::kSeconds, Total<&PeriodTotals::seconds_total>},
-    {"  in", FigureKind::kSeconds, Total<&PeriodTotals::seconds_in>},
-    {"  out", FigureKind::kSeconds, Total<&PeriodTotals::seconds_out>},
-    {"  terminal", FigureKind::kSeconds, Total<&PeriodTotals::seconds_terminal>},
-    {"Busy", FigureKind::kPercent, Total<&PeriodTotals::seconds_total>},
-    {"Bytes received", FigureKind::kBytes, Total<&PeriodTotals::bytes_received>},
-    {"Bytes sent", FigureKind::kBytes, Total<&PeriodTotals::bytes_sent>},
-};
-
 // The places of a figure, a difference and a change in their columns, each
 // between blanks.
 constexpr std::size_t kFigureWidth = 11, kDifferenceWidth = 12, kChangeWidth = 8;
-
-bool RoundsToZero(const std::string& text) { return text.find_first_of("123456789") == std::string::npos; }
 
 // A percentage to decimals places, or in whole percents (with k, M, ... as
 // it takes) where that is too wide.
@@ -63,10 +26,6 @@ std::string Percent(Share share, int decimals, std::size_t width) {
   std::string text = RoundedDecimal(share.value, share.divisor, decimals) + "%";
   return text.size() <= width ? text : FitPercent(share, width);
 }
-
-// The busy shares and their difference to two decimals, as the JSON has
-// them; a change to one.
-constexpr int kBusyDecimals = 2, kChangeDecimals = 1;
 
 // The magnitude of a figure of its kind, in width places or fewer; a
 // percentage to decimals places.
@@ -87,8 +46,7 @@ std::string Magnitude(FigureKind kind, Share value, int decimals, std::size_t wi
 // A figure with its sign, "+" too, in width places, right-aligned.
 std::string Signed(FigureKind kind, Share value, int decimals, std::size_t width) {
   const std::string magnitude = Magnitude(kind, value, decimals, width - 1);
-  if (RoundsToZero(magnitude)) return Right(magnitude, width);
-  return Right((value.value < 0 ? "-" : "+") + magnitude, width);
+  return Right(SignOf(value.value < 0, magnitude) + magnitude, width);
 }
 
 // A figure of the period or the period before, in width places.
@@ -98,43 +56,23 @@ std::string Shown(FigureKind kind, Share value, std::size_t width) {
 }
 
 void AddComparedRow(std::string& out, const Table& t, const ComparedTotal& c, const Summary& s) {
-  const PeriodTotals now = TotalsOf(s);
-  const PreviousPeriodFigures& before = s.previous;
-  const bool busy = c.kind == FigureKind::kPercent;
-  const auto days = static_cast<int64_t>(s.days.size());
-  const Share shown_now = busy ? BusyShare(days, c.of(now)) : Share{c.of(now), 1};
-  const Share shown_before =
-      busy ? BusyShare(before.days, c.of(before.totals)) : Share{c.of(before.totals), 1};
-  const Change change =
-      busy ? ChangeOf(Share{c.of(now), days}, Share{c.of(before.totals), before.days}, Share{100, 86400})
-           : ChangeOf(shown_now, shown_before);
-  const std::string percent = change.percent.divisor == 0 ? Right("n/a", kChangeWidth)
-                                                          : Signed(FigureKind::kPercent, change.percent,
-                                                                   kChangeDecimals, kChangeWidth);
-  AddLine(out, Row(t, {" " + std::string(c.label), " " + Shown(c.kind, shown_now, kFigureWidth) + " ",
-                       " " + Shown(c.kind, shown_before, kFigureWidth) + " ",
-                       " " + Signed(c.kind, change.difference, kBusyDecimals, kDifferenceWidth) + " ",
+  const Comparison figures = Compare(s, c);
+  std::string percent = ChangeInPercent(figures.change);
+  percent = percent.size() <= kChangeWidth
+                ? Right(percent, kChangeWidth)
+                : Signed(FigureKind::kPercent, figures.change.percent, kChangeDecimals, kChangeWidth);
+  AddLine(out, Row(t, {" " + std::string(c.label), " " + Shown(c.kind, figures.now, kFigureWidth) + " ",
+                       " " + Shown(c.kind, figures.before, kFigureWidth) + " ",
+                       " " + Signed(c.kind, figures.change.difference, kBusyDecimals, kDifferenceWidth) + " ",
                        " " + percent + " "}));
 }
-
-std::string DaysText(int64_t days) { return Number(days) + (days == 1 ? " day" : " days"); }
 
 }  // namespace
 
 void ComparisonTable(std::string& out, const Summary& s) {
-  const PreviousPeriodFigures& before = s.previous;
   AddTitle(out, "                     *** Against the Period Before ***");
-  std::string period =
-      ShortDate(before.from) + " to " + ShortDate(before.to) + " (" + DaysText(before.days) + ")";
-  if (!before.reached) {
-    period += ", not reached: ";
-    period += s.dated ? "the log's dated lines run from " + ShortDate(s.first_line) + " to " +
-                            ShortDate(s.last_line)
-                      : "the log holds no dated line";
-    AddWrapped(out, "   Period before : ", period);
-    return;
-  }
-  AddWrapped(out, "   Period before : ", period);
+  AddWrapped(out, "   Period before : ", PreviousPeriodWords(s, ShortDate));
+  if (!s.previous.reached) return;
   AddLine(out, "");
   const Table t{{19, 13, 13, 14, 10}};
   AddLine(out, Top(t));
@@ -143,7 +81,7 @@ void ComparisonTable(std::string& out, const Summary& s) {
       Row(t, {" Total", " " + Right("This", kFigureWidth) + " ", " " + Right("Before", kFigureWidth) + " ",
               " " + Right("Difference", kDifferenceWidth) + " ", " " + Right("Change", kChangeWidth) + " "}));
   AddLine(out, Below(t));
-  for (const ComparedTotal& c : kCompared) AddComparedRow(out, t, c, s);
+  for (const ComparedTotal& c : kComparedTotals) AddComparedRow(out, t, c, s);
   AddLine(out, Bottom(t));
 }
 

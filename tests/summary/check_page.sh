@@ -5,7 +5,8 @@
 # what the browser has: no error in the console or in a script, no request of any kind beyond the
 # page itself (its security policy would refuse one, and the refusal is reported too), one bar
 # per day in the busy chart and one row per day in the days table with the total and the average
-# below, one row per link in the links table, and rows that a click on a column's heading puts in
+# below, one row per link in the links table, a row per total against the period before (none
+# where the log does not reach it) and a bar per link of the top ten by bytes, and rows that a click on a column's heading puts in
 # that column's order, and a second click in the reverse order. The counts are checked against
 # the summary's JSON of the same period. Each page is loaded at a desktop's width and at a
 # phone's (390 px), in the light theme and in the dark one (the reader's setting, as Chromium's
@@ -39,6 +40,8 @@ run "$@" --format json "$log" >"$work/summary.json" ||
 json() { python3 -c 'import json, sys; print(eval(sys.argv[2], {"s": json.load(open(sys.argv[1]))}))' "$work/summary.json" "$1"; }
 days=$(json 'len(s["days"])')
 links=$(json 'len(s["links"])')
+compared=$(json '16 if s["previous"] else 0')
+top_bytes=$(json 'len(s["top_by_bytes"])')
 month=$(json 's["period"]["from"][:7]')
 mkdir "$work/archive"
 run "$@" --format csv --table days -o "$work/archive/$month.csv" "$log" ||
@@ -89,6 +92,8 @@ window.addEventListener("load", function () {
   out.push("DAYROWS " + document.querySelectorAll("#days tbody tr").length);
   out.push("DAYFOOT " + Array.prototype.map.call(document.querySelectorAll("#days tfoot th"), function (th) { return th.textContent; }).join("|"));
   out.push("LINKROWS " + document.querySelectorAll("#links tbody tr").length);
+  out.push("COMPAREROWS " + document.querySelectorAll("#compare tbody tr").length);
+  out.push("TOPBYTES " + document.querySelectorAll("#top-bytes g.top-link").length);
   out.push("MONTHROWS " + document.querySelectorAll("#months tbody tr").length);
   out.push("HEATKEY " + document.querySelectorAll("#heat-key rect").length);
   out.push("TITLE " + document.title);
@@ -145,12 +150,20 @@ for view in 1100-light 390-light 1100-dark 390-dark; do
   check "page at $view: one row per day, then the total and the average" "$days Total|Per day" \
     "$(probe "page-$view" DAYROWS) $(probe "page-$view" DAYFOOT)"
   check "page at $view: one row per link" "$links" "$(probe "page-$view" LINKROWS)"
+  check "page at $view: a row per total against the period before, where the log reaches it" "$compared" \
+    "$(probe "page-$view" COMPAREROWS)"
+  check "page at $view: a bar per link of the top ten by bytes" "$top_bytes" "$(probe "page-$view" TOPBYTES)"
   check "page at $view: the heat map's key, no minute and six strengths" 7 "$(probe "page-$view" HEATKEY)"
   check "index at $view: the archive's one month" 1 "$(probe "index-$view" MONTHROWS)"
 done
 # On a phone the days table is wider than the window: it scrolls in its own box, as the heat map does.
+# The table against the period before, where there is one, is drawn small enough to fit a phone
+# (a month of hundreds of calls and times of hundreds of hours).
 check "page at 390 px: the days table and the heat map scroll in their boxes" yes \
   "$(probe page-390-light SCROLLING | grep -q 'days' && probe page-390-light SCROLLING | grep -q 'heat-map' && echo yes)"
+[ "$compared" -eq 0 ] ||
+  check "page at 390 px: the table against the period before fits" yes \
+    "$(probe page-390-light SCROLLING | grep -qw 'compare' || echo yes)"
 check "page at 1100 px: the days table fits" yes "$(probe page-1100-light SCROLLING | grep -qv 'days' && echo yes)"
 node=$(json 's["node"] or ""')
 check "the node, the log and the period in the title" yes \

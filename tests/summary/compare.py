@@ -3,7 +3,8 @@
 of 28 or 29 days, the current month so far, a number of days and a range; its figures in the JSON
 those of a summary of that period alone, run on its own, figure for figure; not reached when the
 log begins after its first day (the posting says which days the log covers, the JSON has null);
-and a period before of zeros, whose changes the posting gives as n/a.
+and a period before of zeros, whose changes the posting gives as n/a. The page says and shows the
+same.
 
     compare.py VORNEX_SUMMARY GEN_LOG
 """
@@ -13,6 +14,9 @@ import re
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from formats import PageFigures  # noqa: E402
 
 summary, gen_log = (os.path.abspath(p) for p in sys.argv[1:3])
 failures = []
@@ -33,6 +37,13 @@ def run(log, today, *options):
 
 def document(log, today, *options):
     return json.loads(run(log, today, *options, "--format", "json"))
+
+
+def page(log, today, *options):
+    """The page's figures against the period before."""
+    figures = PageFigures()
+    figures.feed(run(log, today, *options, "--format", "html").decode("utf-8"))
+    return figures
 
 
 def posting(log, today, *options):
@@ -76,6 +87,10 @@ with tempfile.TemporaryDirectory() as folder:
           "Period before : 01/02/26 to 28/02/26 (28 days), not reached: the log's dated lines run from "
           "15/02/26 to 13/09/26" in words)
     check("a log from 15/02: no comparison table", False, "Difference" in words)
+    figures = page(late, "2026-09-14", "--month", "03")
+    check("a log from 15/02: what the page says", "Period before: 2026-02-01 to 2026-02-28 (28 days), not "
+          "reached: the log's dated lines run from 2026-02-15 to 2026-09-13", figures.period_before)
+    check("a log from 15/02: no table on the page", [], figures.rows)
 
     # A February of lines but no call: every change is n/a, every difference the figure itself.
     quiet = os.path.join(folder, "QUIET.LOG")
@@ -94,6 +109,16 @@ with tempfile.TemporaryDirectory() as folder:
         ("Busy", ["0.01%", "0.00%", "+0.01%", "n/a"]),
         ("Bytes received", ["1000", "0", "+1000", "n/a"]),
     ], [(label, [c.strip() for c in cells.split("│")]) for label, cells in rows])
+    rows = page(quiet, "2026-04-01", "--month", "03").rows
+    shown = {key: [text for _, text in cells[1:]] for key, cells in rows}
+    check("a quiet February: the page's rows", {
+        "sessions": ["1", "0", "+1", "n/a"],
+        "seconds_total": ["0:05:00", "0:00:00", "+0:05:00", "n/a"],
+        "busy_percent": ["0.01%", "0.00%", "+0.01%", "n/a"],
+        "bytes_received": ["1000 B", "0 B", "+1000 B", "n/a"],
+        "failed_calls": ["0", "0", "0", "n/a"],
+    }, {key: shown.get(key) for key in ("sessions", "seconds_total", "busy_percent", "bytes_received",
+                                        "failed_calls")})
 
 if failures:
     print("\n".join(failures[:40]))

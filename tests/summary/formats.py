@@ -38,7 +38,7 @@ def rounded(value, decimals=0):
     if 2 * (scaled - whole) >= 1:
         whole += 1
     result = decimal.Decimal(whole).scaleb(-decimals)
-    return -result if value < 0 else result
+    return -result if value < 0 and whole else result
 
 
 # What the CSV's text means in the JSON: an empty field is null, a number a number.
@@ -77,10 +77,27 @@ def seconds_of(text):
     return sign * (int(h) * 3600 + int(m) * 60 + int(s))
 
 
-# The rows of the posting's table against the period before, in order: the total each shows.
+# The rows of the table against the period before, the posting's and the page's, in order: the
+# total each shows ("calls" is all of them; the busy share is of the seconds on line).
 COMPARED = ["calls", "calls_in", "calls_terminal", "calls_out", "failed_calls", "failed_in", "failed_out",
             "sessions", "terminal_sessions", "seconds_total", "seconds_in", "seconds_out", "seconds_terminal",
-            "busy", "bytes_received", "bytes_sent"]
+            "busy_percent", "bytes_received", "bytes_sent"]
+
+
+def compared(key, totals, previous, days):
+    """A total against the period before's from the JSON: this, before and the difference (the busy
+    shares rounded once, to two places, from the periods' seconds over their own days), and the
+    change in percent, exactly (None for a figure before of 0)."""
+    def value(of):
+        return of["calls_in"] + of["calls_terminal"] + of["calls_out"] if key == "calls" else \
+            of["seconds_total"] if key == "busy_percent" else of[key]
+    now, before = value(totals), value(previous)
+    if key == "busy_percent":
+        share_now = fractions.Fraction(100 * now, 86400 * days)
+        share_before = fractions.Fraction(100 * before, 86400 * previous["days"])
+        shown = [rounded(share_now, 2), rounded(share_before, 2), rounded(share_now - share_before, 2)]
+        return shown, (share_now - share_before) / abs(share_before) * 100 if before else None
+    return [now, before, now - before], fractions.Fraction(100 * (now - before), abs(before)) if before else None
 
 
 def figure_of(text):
@@ -121,18 +138,7 @@ def check_comparison(check, lines, document):
             rows.append([cell.strip() for cell in line.strip("║").split("│")])
     check("one row of the comparison for each total", len(COMPARED), len(rows))
     for key, row in zip(COMPARED, rows):
-        def value(of):
-            return of["calls_in"] + of["calls_terminal"] + of["calls_out"] if key == "calls" else \
-                of["seconds_total"] if key == "busy" else of[key]
-        now, before = value(totals), value(previous)
-        if key == "busy":
-            share_now = fractions.Fraction(100 * now, 86400 * days)
-            share_before = fractions.Fraction(100 * before, 86400 * previous["days"])
-            shown = [rounded(share_now, 2), rounded(share_before, 2), rounded(share_now - share_before, 2)]
-            change = (share_now - share_before) / abs(share_before) * 100 if before else None
-        else:
-            shown = [now, before, now - before]
-            change = fractions.Fraction(100 * (now - before), abs(before)) if before else None
+        shown, change = compared(key, totals, previous, days)
         for what, cell, want in zip(("this", "before", "difference"), row[1:4], shown):
             if figure_of(cell) is not None:
                 check(f"comparison {key} {what}", want, figure_of(cell))
@@ -142,6 +148,100 @@ def check_comparison(check, lines, document):
             check(f"comparison {key}: no percentage of a figure before of 0", "n/a", row[4])
         elif re.fullmatch(r"[+-]?[0-9]+\.[0-9]%", row[4]):
             check(f"comparison {key} change", signed(change, 1) + "%", row[4])
+
+
+class PageFigures(html.parser.HTMLParser):
+    """What the page shows against the period before and beside it: the words on the period before,
+    the rows of the table (each its total's key and its cells as attributes and text), the busiest
+    day's line, and the bars of the top links by bytes (each its station and its data-v)."""
+
+    def __init__(self):
+        super().__init__()
+        self.period_before, self.busiest, self.rows, self.top_bytes = "", "", [], []
+        self.into, self.in_row, self.cell, self.in_top_bytes = None, False, None, False
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if attrs.get("id") in ("period-before", "busiest-day"):
+            self.into = attrs["id"]
+        elif tag == "tr" and "data-key" in attrs:
+            self.rows.append((attrs["data-key"], []))
+            self.in_row = True
+        elif tag in ("th", "td") and self.in_row:
+            self.cell = [attrs, ""]
+        elif tag == "svg":
+            self.in_top_bytes = attrs.get("id") == "top-bytes"
+        elif tag == "g" and self.in_top_bytes:
+            self.top_bytes.append(["", int(attrs["data-v"])])
+        elif tag == "text" and self.in_top_bytes and self.top_bytes and self.top_bytes[-1][0] == "":
+            self.into = "station"
+
+    def handle_endtag(self, tag):
+        if tag in ("p", "text"):
+            self.into = None
+        elif tag == "tr":
+            self.in_row = False
+        elif tag in ("th", "td") and self.cell is not None:
+            self.rows[-1][1].append(tuple(self.cell))
+            self.cell = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell[1] += data
+        elif self.into == "period-before":
+            self.period_before += data
+        elif self.into == "busiest-day":
+            self.busiest += data
+        elif self.into == "station":
+            self.top_bytes[-1][0] += data
+
+
+def check_page_comparison(check, page, document):
+    """The page's totals against the period before's, its busiest day and its top links by bytes,
+    against the JSON's: each figure in full, a count by its thousands, a time as h:mm:ss, bytes with
+    their exact number on hover; a difference with its sign; the change as the posting has it."""
+    figures = PageFigures()
+    figures.feed(page)
+    previous, totals, days = document["previous"], document["totals"], document["period"]["days"]
+    if previous is None:
+        lines = document["log_lines"]
+        covers = f"the log's dated lines run from {lines['from']} to {lines['to']}" if lines else \
+            "the log holds no dated line"
+        check("the page: the period before not reached, and the days the log covers", True,
+              figures.period_before.endswith("not reached: " + covers))
+        check("the page: no table against a period before not reached", [], figures.rows)
+    else:
+        check("the page: the period before", f"Period before: {previous['from']} to {previous['to']} "
+              f"({previous['days']} day{'' if previous['days'] == 1 else 's'})", figures.period_before)
+        check("the page: a row against the period before for each total", COMPARED, [k for k, _ in figures.rows])
+    for key, cells in figures.rows:
+        shown, change = compared(key, totals, previous, days)
+        texts = [text.replace("\u202f", "") for _, text in cells[1:]]
+        kind = "busy" if key == "busy_percent" else key.split("_")[0]
+        for what, (attrs, _), text, want in zip(("this", "before", "difference"), cells[1:4], texts, shown):
+            at = f"the page: {key} {what}"
+            sign = "+" if what == "difference" and want > 0 else ""
+            if kind == "busy":
+                check(at, f"{sign}{want}%", text)
+                continue
+            check(at, want, int(attrs.get("data-v")))
+            if kind == "seconds":
+                clock = re.fullmatch(r"[+-]?[0-9]+:[0-9]{2}:[0-9]{2}", text)
+                check(at + " as h:mm:ss", (True, want), (bool(clock), seconds_of(text) if clock else None))
+            elif kind == "bytes":
+                check(at + " on hover", f"{sign}{want} bytes", attrs.get("title", "").replace("\u202f", ""))
+                unit = re.fullmatch(r"[+-]?([0-9]+ B|[0-9]+\.[0-9] [KMGTPE]B)", text)
+                check(at + " in its unit", True, bool(unit) and text.startswith("-" if want < 0 else sign))
+            else:
+                check(at, f"{sign}{want}", text)
+        check(f"the page: {key} change", "n/a" if change is None else signed(change, 1) + "%", texts[3])
+
+    busiest = document["busiest_day"]
+    check("the page's busiest day", "Busiest day: " + (busiest["date"] + ", on line " if busiest else "none"),
+          figures.busiest[:len("Busiest day: ") + (len(busiest["date"]) + 10 if busiest else 4)])
+    top = [(link["address"] or "Undefined node", link["bytes_received"] + link["bytes_sent"])
+           for link in document["top_by_bytes"]]
+    check("the page's top links by bytes", top, [tuple(bar) for bar in figures.top_bytes])
 
 
 # The glyphs code page 437 shows for the bytes 1 to 31 and 127, which iconv's code page 437 gives
@@ -248,6 +348,7 @@ def check_formats(summary, schema_path, log, today, period):
     title = f"Vornex summary of {node}, {document['period']['from']} to {document['period']['to']}"
     check("the page's title", title, headings.texts["title"])
     check("the page's heading", title, headings.texts["h1"])
+    check_page_comparison(check, page, document)
     return failures, document
 
 
