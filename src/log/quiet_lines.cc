@@ -1,0 +1,117 @@
+// Implementation details. A quiet line is looked at 16 bytes at a time on
+// x86-64 (SSE2: the line ends and the letter pairs as bit masks, a bit a
+// byte), a byte at a time elsewhere; both give the same lengths.
+#include "log/quiet_lines.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "log/line_ends.h"
+#include "log/line_texts.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VORNEX_QUIET_SSE2 1
+#endif
+
+namespace vornex {
+
+namespace {
+
+using line_texts::kStampLength;
+constexpr std::size_t kLongest = Text::kMax;  // a longer line is read in pieces
+
+bool IsLineEnd(char c) { return c == kCR || c == kLF || c == kEndOfFile; }
+
+// The pair at p begins one of the classifier's texts.
+bool IsAnchor(const char* p, bool flag) {
+  return (p[0] == 'P' && p[1] == 'a') || (p[0] == 'H' && p[1] == 'u') || (flag && p[0] == 'R' && p[1] == 'e');
+}
+
+// The length of the line end at p, or 0 for a code 26.
+std::size_t LineEndLength(const char* p) {
+  if (*p == kEndOfFile) return 0;
+  return *p == kCR && p[1] == kLF ? 2 : 1;
+}
+
+// The line's text ends at e: its length with the line end, or 0.
+std::size_t Quiet(const char* p, std::size_t e) {
+  if (e <= kStampLength || e > kLongest) return 0;
+  const std::size_t end = LineEndLength(p + e);
+  return end == 0 ? 0 : e + end;
+}
+
+std::size_t PortableLength(const char* p, bool flag) {
+  std::size_t e = 5;
+  while (e <= kLongest && !IsLineEnd(p[e])) {
+    if (e >= kStampLength && IsAnchor(p + e, flag)) return 0;
+    ++e;
+  }
+  return Quiet(p, e);
+}
+
+#if VORNEX_QUIET_SSE2
+unsigned Equal(__m128i bytes, char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+
+// The bits of the pairs that begin at the 16 bytes from at.
+unsigned PairBits(const char* at, char a, char b) {
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(a)), _mm_cmpeq_epi8(second, _mm_set1_epi8(b)))));
+}
+
+std::size_t Sse2Length(const char* p, bool flag) {
+  for (std::size_t at = 0; at <= kLongest; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    unsigned ends = Equal(bytes, kCR) | Equal(bytes, kLF) | Equal(bytes, kEndOfFile);
+    unsigned anchors = PairBits(p + at, 'P', 'a') | PairBits(p + at, 'H', 'u');
+    if (flag) anchors |= PairBits(p + at, 'R', 'e');
+    if (at == 0) {
+      ends &= ~0x1Fu;  // the date's five characters are no line end
+      anchors &= ~((1u << kStampLength) - 1);
+    }
+    if (ends != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(ends));
+      if ((anchors & ((1u << bit) - 1)) != 0) return 0;
+      return Quiet(p, at + bit);
+    }
+    if (anchors != 0) return 0;
+  }
+  return 0;
+}
+#endif
+
+}  // namespace
+
+std::size_t QuietLineLength(ScanPath path, const char* p, const char* date, bool human_caller_active) {
+  if (std::memcmp(p, date, line_texts::kDateLength) != 0) return 0;
+  const char first = p[kStampLength];
+  if (first == line_texts::kSessionMark || first == 'M') return 0;
+#if VORNEX_QUIET_SSE2
+  if (path != ScanPath::kPortable) return Sse2Length(p, human_caller_active);
+#else
+  static_cast<void>(path);
+#endif
+  return PortableLength(p, human_caller_active);
+}
+
+std::size_t PassQuietLines(LogReader& r) {
+  if (!r.StampSeen || r.ended || r.day_scan.progress.Show != nullptr ||
+      r.LineDate.size() != line_texts::kDateLength)
+    return 0;
+  const char* date = r.LineDate.data();
+  std::size_t passed = 0;
+  while (r.end - r.next >= kQuietWindow) {
+    const std::size_t length = QuietLineLength(r.day_scan.path, r.buffer + r.next, date, r.HumanCallerActive);
+    if (length == 0) break;
+    r.next += length;
+    ++passed;
+  }
+  r.LineCount = AddWrap(r.LineCount, static_cast<int32_t>(passed));
+  return passed;
+}
+
+}  // namespace vornex
