@@ -84,32 +84,46 @@ std::size_t Sse2Length(const char* p, bool flag) {
 }
 #endif
 
-}  // namespace
-
-std::size_t QuietLineLength(ScanPath path, const char* p, const char* date, bool human_caller_active) {
+// The length of the quiet line at p, or 0, on one path.
+template <bool kSse2>
+inline std::size_t LengthOn(const char* p, const char* date, bool flag) {
   if (std::memcmp(p, date, line_texts::kDateLength) != 0) return 0;
   const char first = p[kStampLength];
   if (first == line_texts::kSessionMark || first == 'M') return 0;
 #if VORNEX_QUIET_SSE2
-  if (path != ScanPath::kPortable) return Sse2Length(p, human_caller_active);
-#else
-  static_cast<void>(path);
+  if (kSse2) return Sse2Length(p, flag);
 #endif
-  return PortableLength(p, human_caller_active);
+  return PortableLength(p, flag);
+}
+
+// Consumes the quiet lines from r.next on; how many.
+template <bool kSse2>
+std::size_t PassRun(LogReader& r, const char* date) {
+  const bool flag = r.HumanCallerActive;
+  std::size_t at = r.next, passed = 0;
+  while (r.end - at >= kQuietWindow) {
+    const std::size_t length = LengthOn<kSse2>(r.buffer + at, date, flag);
+    if (length == 0) break;
+    at += length;
+    ++passed;
+  }
+  r.next = at;
+  return passed;
+}
+
+}  // namespace
+
+std::size_t QuietLineLength(ScanPath path, const char* p, const char* date, bool human_caller_active) {
+  return path == ScanPath::kPortable ? LengthOn<false>(p, date, human_caller_active)
+                                     : LengthOn<true>(p, date, human_caller_active);
 }
 
 std::size_t PassQuietLines(LogReader& r) {
   if (!r.StampSeen || r.ended || r.day_scan.progress.Show != nullptr ||
       r.LineDate.size() != line_texts::kDateLength)
     return 0;
-  const char* date = r.LineDate.data();
-  std::size_t passed = 0;
-  while (r.end - r.next >= kQuietWindow) {
-    const std::size_t length = QuietLineLength(r.day_scan.path, r.buffer + r.next, date, r.HumanCallerActive);
-    if (length == 0) break;
-    r.next += length;
-    ++passed;
-  }
+  const std::size_t passed = r.day_scan.path == ScanPath::kPortable ? PassRun<false>(r, r.LineDate.data())
+                                                                    : PassRun<true>(r, r.LineDate.data());
   r.LineCount = AddWrap(r.LineCount, static_cast<int32_t>(passed));
   return passed;
 }
