@@ -13,6 +13,11 @@
 #include <emmintrin.h>
 #define VORNEX_QUIET_SSE2 1
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORNEX_QUIET_AVX2 1
+#define VORNEX_QUIET_AVX2_CODE __attribute__((target("avx2")))
+#endif
 
 namespace vornex {
 
@@ -84,25 +89,60 @@ std::size_t Sse2Length(const char* p, bool flag) {
 }
 #endif
 
+#if VORNEX_QUIET_AVX2
+VORNEX_QUIET_AVX2_CODE uint32_t Equal32(__m256i bytes, char c) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c))));
+}
+
+VORNEX_QUIET_AVX2_CODE uint32_t PairBits32(__m256i first, __m256i second, char a, char b) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
+      _mm256_cmpeq_epi8(first, _mm256_set1_epi8(a)), _mm256_cmpeq_epi8(second, _mm256_set1_epi8(b)))));
+}
+
+VORNEX_QUIET_AVX2_CODE std::size_t Avx2Length(const char* p, bool flag) {
+  for (std::size_t at = 0; at <= kLongest; at += 32) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
+    uint32_t ends = Equal32(first, kCR) | Equal32(first, kLF) | Equal32(first, kEndOfFile);
+    uint32_t anchors = PairBits32(first, second, 'P', 'a') | PairBits32(first, second, 'H', 'u');
+    if (flag) anchors |= PairBits32(first, second, 'R', 'e');
+    if (at == 0) {
+      ends &= ~0x1Fu;  // the date's five characters are no line end
+      anchors &= ~((1u << kStampLength) - 1);
+    }
+    if (ends != 0) {
+      const unsigned bit = static_cast<unsigned>(__builtin_ctz(ends));
+      if ((anchors & ((1u << bit) - 1)) != 0) return 0;
+      return Quiet(p, at + bit);
+    }
+    if (anchors != 0) return 0;
+  }
+  return 0;
+}
+#endif
+
 // The length of the quiet line at p, or 0, on one path.
-template <bool kSse2>
+template <ScanPath kPath>
 inline std::size_t LengthOn(const char* p, const char* date, bool flag) {
   if (std::memcmp(p, date, line_texts::kDateLength) != 0) return 0;
   const char first = p[kStampLength];
   if (first == line_texts::kSessionMark || first == 'M') return 0;
+#if VORNEX_QUIET_AVX2
+  if (kPath == ScanPath::kAvx2) return Avx2Length(p, flag);
+#endif
 #if VORNEX_QUIET_SSE2
-  if (kSse2) return Sse2Length(p, flag);
+  if (kPath != ScanPath::kPortable) return Sse2Length(p, flag);
 #endif
   return PortableLength(p, flag);
 }
 
 // Consumes the quiet lines from r.next on; how many.
-template <bool kSse2>
+template <ScanPath kPath>
 std::size_t PassRun(LogReader& r, const char* date) {
   const bool flag = r.HumanCallerActive;
   std::size_t at = r.next, passed = 0;
   while (r.end - at >= kQuietWindow) {
-    const std::size_t length = LengthOn<kSse2>(r.buffer + at, date, flag);
+    const std::size_t length = LengthOn<kPath>(r.buffer + at, date, flag);
     if (length == 0) break;
     at += length;
     ++passed;
@@ -114,16 +154,55 @@ std::size_t PassRun(LogReader& r, const char* date) {
 }  // namespace
 
 std::size_t QuietLineLength(ScanPath path, const char* p, const char* date, bool human_caller_active) {
-  return path == ScanPath::kPortable ? LengthOn<false>(p, date, human_caller_active)
-                                     : LengthOn<true>(p, date, human_caller_active);
+  switch (path) {
+    case ScanPath::kAvx2:
+      return LengthOn<ScanPath::kAvx2>(p, date, human_caller_active);
+    case ScanPath::kSse2:
+      return LengthOn<ScanPath::kSse2>(p, date, human_caller_active);
+    case ScanPath::kPortable:
+      break;
+  }
+  return LengthOn<ScanPath::kPortable>(p, date, human_caller_active);
 }
+
+#if VORNEX_QUIET_AVX2
+VORNEX_QUIET_AVX2_CODE std::size_t PassRunAvx2(LogReader& r, const char* date) {
+  const bool flag = r.HumanCallerActive;
+  std::size_t at = r.next, passed = 0;
+  while (r.end - at >= kQuietWindow) {
+    const char* p = r.buffer + at;
+    if (std::memcmp(p, date, line_texts::kDateLength) != 0) break;
+    const char first = p[kStampLength];
+    if (first == line_texts::kSessionMark || first == 'M') break;
+    const std::size_t length = Avx2Length(p, flag);
+    if (length == 0) break;
+    at += length;
+    ++passed;
+  }
+  r.next = at;
+  return passed;
+}
+#endif
 
 std::size_t PassQuietLines(LogReader& r) {
   if (!r.StampSeen || r.ended || r.day_scan.progress.Show != nullptr ||
       r.LineDate.size() != line_texts::kDateLength)
     return 0;
-  const std::size_t passed = r.day_scan.path == ScanPath::kPortable ? PassRun<false>(r, r.LineDate.data())
-                                                                    : PassRun<true>(r, r.LineDate.data());
+  const char* date = r.LineDate.data();
+  std::size_t passed = 0;
+  switch (r.day_scan.path) {
+#if VORNEX_QUIET_AVX2
+    case ScanPath::kAvx2:
+      passed = PassRunAvx2(r, date);
+      break;
+#endif
+    case ScanPath::kPortable:
+      passed = PassRun<ScanPath::kPortable>(r, date);
+      break;
+    default:
+      passed = PassRun<ScanPath::kSse2>(r, date);
+      break;
+  }
   r.LineCount = AddWrap(r.LineCount, static_cast<int32_t>(passed));
   return passed;
 }

@@ -21,7 +21,7 @@
 namespace vornex {
 
 // The bytes a quiet line may need in hand from its start on.
-constexpr std::size_t kQuietWindow = 16 * 17 + 1;
+constexpr std::size_t kQuietWindow = 32 * 9 + 1;
 
 // The length of the quiet line at p, its line end included, or 0 when it is
 // not one. p[0, kQuietWindow) must be readable; date is the five characters

@@ -18,7 +18,8 @@ void Append(SessionBuilder& b, SessionList& list, const LineRecord& line, std::s
   auto* node = static_cast<SessionNode*>(HeapAllocate(sizeof(SessionNode)));
   if (debug) {
     Text after = DebugHeapFigures();
-    WriteDebugLine(ZeroPadLong(line.count, 6) + "   " + before + " " + after + "  " + b.EndTimeText + tail + more);
+    WriteDebugLine(ZeroPadLong(line.count, 6) + "   " + before + " " + after + "  " + b.EndTimeText + tail +
+                   more);
   }
   node->Next = nullptr;
   node->Record = b.CurrentSession;
