@@ -290,7 +290,8 @@ quiet_wc=$(over "$quiet_us" "$wc_quiet_us")
 echo "  the quiet log (no terminal-call or external-program lines, $(stat -c %s "$data/quiet/T-MAIL.LOG") bytes):" \
   "vornex-pm -T$(cat "$data/quiet/day") $(seconds "$quiet_us") s, wc -l $(seconds "$wc_quiet_us") s: $quiet_wc x wc -l"
 echo "  the month's summary against vornex-pm -T$day: $(over "$summary_us" "$all_us") x" \
-  "($(iconv -f CP437 -t UTF-8 < "$consoles/summary" | tr -d '\r' | grep -c '^║ [0-9][0-9]/' || true) days)"
+  "($(iconv -f CP437 -t UTF-8 < "$consoles/summary" | tr -d '\r' | grep -c '^║ [0-9][0-9]/' || true) days," \
+  "and the month before them read too, for the comparison)"
 echo "  -D against without: $(over "$debug_us" "$all_us") x; $entries debug entries, $entry_us us an entry"
 echo "Peak memory of vornex-pm: $(mib "$small_kb") on the 1 MiB log, $(mib "$big_kb") on this one" \
   "($(( big_kb - small_kb )) KiB more)"
@@ -325,8 +326,8 @@ echo "Target: the quiet log at most 1.3 x its wc -l ($quiet_wc): $(verdict "$(at
 echo "Target: a day without lines at most 1.15 x wc -l ($empty_wc): $(verdict "$(at_most "$empty_wc" 1.15)")"
 echo "Target: -D at most 1.1 x without ($debug_all): $(verdict "$(at_most "$debug_all" 1.1)")"
 summary_all=$(over "$summary_us" "$all_us")
-echo "Target: a month's summary at most 1.5 x vornex-pm on one day ($summary_all):" \
-  "$(verdict "$(at_most "$summary_all" 1.5)")"
+echo "Target: a month's summary at most 1.3 x vornex-pm on one day ($summary_all):" \
+  "$(verdict "$(at_most "$summary_all" 1.3)")"
 # A small log pays the start of the program and of the report on few bytes:
 # flat means that no larger log takes more time per GiB than the smallest,
 # give or take 15%. The spread of the table is shown beside it.
