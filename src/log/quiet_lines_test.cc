@@ -144,6 +144,8 @@ TEST(QuietLines, AReaderPassingQuietLinesReturnsEveryOtherLineAsBefore) {
                                               "CONNECT 9600/ARQ",
                                               "x",
                                               "",
+                                              std::string(240, 'z'),  // a line of 255 characters
+                                              std::string(241, 'z'),
                                               std::string(300, 'y')};
   const std::vector<std::string> kDates = {"14/07", "15/07", "16/07"};
   const std::vector<std::string> kEnds = {"\r\n", "\n", "\r"};
