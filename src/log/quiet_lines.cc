@@ -1,6 +1,6 @@
-// Implementation details. A quiet line is looked at 16 bytes at a time on
-// x86-64 (SSE2: the line ends and the letter pairs as bit masks, a bit a
-// byte), a byte at a time elsewhere; both give the same lengths.
+// Implementation details. A quiet line is looked at 32 bytes at a time with
+// AVX2, 16 with SSE2 (the line ends and the letter pairs as bit masks, a bit
+// a byte), a byte at a time elsewhere; all give the same lengths.
 #include "log/quiet_lines.h"
 
 #include <cstdint>
