@@ -299,7 +299,8 @@ quiet_wc=$(over "$quiet_us" "$wc_quiet_us")
 echo "  the quiet log (no terminal-call or external-program lines, $(stat -c %s "$data/quiet/T-MAIL.LOG") bytes):" \
   "vornex-pm -T$(cat "$data/quiet/day") $(seconds "$quiet_us") s, wc -l $(seconds "$wc_quiet_us") s: $quiet_wc x wc -l"
 echo "  the month's summary against vornex-pm -T$day: $(over "$summary_us" "$all_us") x" \
-  "($(iconv -f CP437 -t UTF-8 < "$consoles/summary" | tr -d '\r' | grep -c '^║ [0-9][0-9]/' || true) days)"
+  "($(iconv -f CP437 -t UTF-8 < "$consoles/summary" | tr -d '\r' | grep -c '^║ [0-9][0-9]/' || true) days," \
+  "and the month before them read too, for the comparison)"
 echo "  -D against without: $(over "$debug_us" "$all_us") x; $entries debug entries, $entry_us us an entry"
 for t in 2 3; do
   line "vornex-pm -T$day, $t threads" "$(median "threads_$t" 1)" "$(median "threads_$t" 2)"
@@ -352,8 +353,8 @@ for t in 2 3; do
     "$(verdict $(( more_kb <= t * (2 * 266 + 64) + 256 )))"
 done
 summary_all=$(over "$summary_us" "$all_us")
-echo "Target: a month's summary at most 1.5 x vornex-pm on one day ($summary_all):" \
-  "$(verdict "$(at_most "$summary_all" 1.5)")"
+echo "Target: a month's summary at most 1.3 x vornex-pm on one day ($summary_all):" \
+  "$(verdict "$(at_most "$summary_all" 1.3)")"
 # A small log pays the start of the program and of the report on few bytes:
 # flat means that no larger log takes more time per GiB than the smallest,
 # give or take 15%. The spread of the table is shown beside it.

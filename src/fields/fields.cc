@@ -132,6 +132,12 @@ Text ZeroPadByte(uint8_t value, uint8_t width) { return PadWithZeros(UnsignedDig
 Text ZeroPadLong(int32_t value, uint8_t width) { return PadWithZeros(LongToText(value), width); }
 
 Text TwoDigitPair(uint8_t first, char separator, uint8_t second) {
+  // Two figures of two digits, as a time of day has: put down as they stand.
+  if (first < 100 && second < 100) {
+    const char pair[5] = {static_cast<char>('0' + first / 10), static_cast<char>('0' + first % 10), separator,
+                          static_cast<char>('0' + second / 10), static_cast<char>('0' + second % 10)};
+    return Text(std::string_view(pair, sizeof pair));
+  }
   return ZeroPadByte(first, 2).Append(separator).Append(ZeroPadByte(second, 2));
 }
 

@@ -7,7 +7,9 @@ namespace vornex {
 
 namespace {
 
-void Append(SessionBuilder& b, SessionList& list, const LineRecord& line, std::string_view tail) {
+// The debug entry ends with the end time and tail, then more.
+void Append(SessionBuilder& b, SessionList& list, const LineRecord& line, std::string_view tail,
+            std::string_view more = {}) {
   if (list.SessionHead == nullptr) b.heap_mark = HeapMark();
   // A day of thousands of sessions: the entry is put together only when the
   // debug log takes it.
@@ -16,7 +18,8 @@ void Append(SessionBuilder& b, SessionList& list, const LineRecord& line, std::s
   auto* node = static_cast<SessionNode*>(HeapAllocate(sizeof(SessionNode)));
   if (debug) {
     Text after = DebugHeapFigures();
-    WriteDebugLine(ZeroPadLong(line.count, 6) + "   " + before + " " + after + "  " + b.EndTimeText + tail);
+    WriteDebugLine(ZeroPadLong(line.count, 6) + "   " + before + " " + after + "  " + b.EndTimeText + tail +
+                   more);
   }
   node->Next = nullptr;
   node->Record = b.CurrentSession;
@@ -106,7 +109,7 @@ void BuildSession(SessionBuilder& b, SessionList& list, const LineRecord& line, 
       s.Duration = f.Duration;
       b.EndTimeText = EndTime(s);
       if (!kept) return;
-      Append(b, list, line, Text(" ") + b.AddressText);
+      Append(b, list, line, " ", b.AddressText.view());
       break;
     }
     case HumanCallEnd:

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "log/line_year.h"
+#include "log/quiet_lines.h"
 
 namespace vornex {
 
@@ -270,6 +271,8 @@ void BuildSummary(const LogSource& source, const Period& period, const Period& p
     if (kind == OtherLine)
       NoteNodeName(log, DayKey(reader.LineYear, reader.years.place), reader.CurrentLine.view());
     CountCall(log.call, kind, reader.CurrentLine.view(), day != nullptr ? &day->calls : nullptr);
+    // Most lines of a day change nothing of it: they go by as a run.
+    PassQuietLines(reader);
   }
   EndCalls(log.call);
   const LineYears& years = reader.years;
