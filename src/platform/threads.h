@@ -1,5 +1,5 @@
 // The host's threads, for the pass over the lines of other days: a group of
-// threads that run one task each, and a lock with a condition to hand work
+// threads that run one task each, and a lock with two conditions to hand work
 // and results between them. How many threads a run may use is the host's to
 // say (its cores, or VORNEX_THREADS).
 #ifndef VORNEX_PLATFORM_THREADS_H_
