@@ -25,10 +25,6 @@ namespace vornex {
 namespace {
 
 constexpr std::size_t kNone = ~std::size_t{0};
-// A chunk is read from the page its first byte is on into a buffer that
-// begins on a page: the kernel copies pages to pages (several times as fast
-// as to a buffer at another place in a page).
-constexpr std::size_t kPage = 4096;
 // The monitor's conditions: the workers wait on one, the merge on the other.
 constexpr std::size_t kWorkers = 0, kMerge = 1;
 
@@ -38,8 +34,7 @@ void KeepCount(void* context, int32_t count) {
 }
 
 struct Slot {
-  std::unique_ptr<char[]> storage;
-  char* bytes = nullptr;  // in storage, at a page boundary
+  std::unique_ptr<char[]> bytes;
   // Under the monitor: the chunk in the slot (kNone: free), counted, done.
   std::size_t chunk = kNone;
   bool counted = false;
@@ -86,20 +81,20 @@ bool ReadChunk(const Pass& pass, std::size_t i, Slot& s) {
   const uint64_t from = i == 0 ? pass.start : pass.Place(i) - 1;
   const uint64_t next = pass.Place(i + 1) + pass.settings.lookahead;
   const uint64_t to = next < pass.source.size ? next : pass.source.size;
-  s.base = from / kPage * kPage;
-  for (uint64_t at = s.base; at < to;) {
-    const long got = pass.source.TryReadAt(pass.source.context, s.bytes + (at - s.base),
+  s.base = from;
+  for (uint64_t at = from; at < to;) {
+    const long got = pass.source.TryReadAt(pass.source.context, s.bytes.get() + (at - from),
                                            static_cast<std::size_t>(to - at), at);
     if (got <= 0) return false;
     at += static_cast<uint64_t>(got);
   }
-  s.begin = static_cast<std::size_t>(from - s.base);
+  s.begin = 0;
   if (i != 0 &&
-      !FindLineStart(s.bytes, s.begin + 1, static_cast<std::size_t>(pass.CutLimit(i) - s.base), s.begin)) {
+      !FindLineStart(s.bytes.get(), 1, static_cast<std::size_t>(pass.CutLimit(i) - from), s.begin)) {
     return false;
   }
-  return FindLineStart(s.bytes, static_cast<std::size_t>(pass.Place(i + 1) - s.base),
-                       static_cast<std::size_t>(pass.CutLimit(i + 1) - s.base), s.end);
+  return FindLineStart(s.bytes.get(), static_cast<std::size_t>(pass.Place(i + 1) - from),
+                       static_cast<std::size_t>(pass.CutLimit(i + 1) - from), s.end);
 }
 
 // The first counts of the chunks counted, in order, as far as they go.
@@ -136,7 +131,7 @@ void Work(void* context, std::size_t /*worker*/) {
     if (i == kNone) return;
     Slot& s = pass.slots[i % ring];
     s.failed = !ReadChunk(pass, i, s);
-    s.pieces = s.failed ? 0 : CountPieces(scan.path, s.bytes, s.begin, s.end);
+    s.pieces = s.failed ? 0 : CountPieces(scan.path, s.bytes.get(), s.begin, s.end);
     pass.monitor.Change(kWorkers, [&] {
       s.counted = true;
       const std::size_t before = pass.counted_to;
@@ -155,7 +150,7 @@ void Work(void* context, std::size_t /*worker*/) {
     s.shown.clear();
     if (!s.failed) {
       scan.progress = ProgressSink{KeepCount, &s.shown};
-      s.facts = ScanChunk(scan, s.bytes, s.begin, s.end, first);
+      s.facts = ScanChunk(scan, s.bytes.get(), s.begin, s.end, first);
     }
     pass.monitor.Change(kMerge, [&] {
       s.done = true;
@@ -234,11 +229,8 @@ bool PassChunks(const DayScan& scan, const ChunkSource& source, const ChunkPassS
                                          settings.chunk_bytes);
   pass.count_at = static_cast<uint32_t>(place.line_count);
   pass.slots.resize(2 * threads);
-  for (Slot& s : pass.slots) {
-    s.storage.reset(new char[2 * kPage + settings.chunk_bytes + settings.lookahead + 2 * kChunkTail]);
-    const auto at = reinterpret_cast<std::uintptr_t>(s.storage.get());
-    s.bytes = s.storage.get() + (kPage - at % kPage) % kPage;
-  }
+  for (Slot& s : pass.slots)
+    s.bytes.reset(new char[settings.chunk_bytes + settings.lookahead + 2 * kChunkTail]);
   ThreadGroup workers;
   workers.Start(threads < pass.chunks ? threads : pass.chunks, Work, &pass);
   const bool moved = Merge(pass, place);
