@@ -339,8 +339,8 @@ echo "Target: a day without lines at most 1.15 x wc -l ($empty_wc): $(verdict "$
 echo "Target: -D at most 1.05 x without ($debug_all): $(verdict "$(at_most "$debug_all" 1.05)")"
 # The pass on threads: 2 and 3 against wc -l, the day and the day without
 # lines alike; its memory is one thread's and its chunk buffers (two a
-# thread, each of 1 MiB, 8 KiB of lookahead and 10 KiB of tails and page
-# alignment), the threads' stacks and 256 KiB.
+# thread, each of 1 MiB, 8 KiB of lookahead and its tails, with 10 KiB to
+# spare), the threads' stacks and 256 KiB.
 for t in 2 3; do
   goal=$([ "$t" = 2 ] && echo 0.8 || echo 0.6)
   for name in threads empty; do
