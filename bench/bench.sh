@@ -339,8 +339,9 @@ echo "Target: the quiet log at most 1.15 x its wc -l ($quiet_wc): $(verdict "$(a
 echo "Target: a day without lines at most 1.15 x wc -l ($empty_wc): $(verdict "$(at_most "$empty_wc" 1.15)")"
 echo "Target: -D at most 1.05 x without ($debug_all): $(verdict "$(at_most "$debug_all" 1.05)")"
 # The pass on threads: 2 and 3 against wc -l, the day and the day without
-# lines alike; its memory is one thread's and its chunk buffers (two of
-# 256 KiB and 8 KiB of lookahead a thread), the threads' stacks and 256 KiB.
+# lines alike; its memory is one thread's and its chunk buffers (two a
+# thread, each of 1 MiB, 8 KiB of lookahead and its tails, with 10 KiB to
+# spare), the threads' stacks and 256 KiB.
 for t in 2 3; do
   goal=$([ "$t" = 2 ] && echo 0.8 || echo 0.6)
   for name in threads empty; do
@@ -350,7 +351,7 @@ for t in 2 3; do
   done
   more_kb=$(( $(median "threads_$t" 2) - big_kb ))
   echo "Target: peak memory on $t threads one thread's and the chunk buffers (${more_kb} KiB more):" \
-    "$(verdict $(( more_kb <= t * (2 * 266 + 64) + 256 )))"
+    "$(verdict $(( more_kb <= t * (2 * (1024 + 8 + 10) + 64) + 256 )))"
 done
 summary_all=$(over "$summary_us" "$all_us")
 echo "Target: a month's summary at most 1.3 x vornex-pm on one day ($summary_all):" \

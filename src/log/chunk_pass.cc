@@ -25,6 +25,8 @@ namespace vornex {
 namespace {
 
 constexpr std::size_t kNone = ~std::size_t{0};
+// The monitor's conditions: the workers wait on one, the merge on the other.
+constexpr std::size_t kWorkers = 0, kMerge = 1;
 
 // ShowCount's sink in a worker: the counts of a chunk, in order.
 void KeepCount(void* context, int32_t count) {
@@ -59,6 +61,7 @@ struct Pass {
   std::size_t next_chunk = 0;  // the next to take
   std::size_t merged = 0;      // the chunks whose slots are free again
   std::size_t counted_to = 0;  // the chunks whose first counts are known
+  std::size_t merging = 0;     // the chunk the merge waits for
   uint32_t count_at = 0;       // the first count of chunk counted_to
   bool cancelled = false;
 
@@ -110,9 +113,11 @@ void Work(void* context, std::size_t /*worker*/) {
   Pass& pass = *static_cast<Pass*>(context);
   const std::size_t ring = pass.slots.size();
   DayScan scan = *pass.scan;
+  scan.finds_flag = false;
   for (;;) {
     std::size_t i = kNone;
     pass.monitor.WaitFor(
+        kWorkers,
         [&] {
           return pass.cancelled || pass.next_chunk >= pass.chunks || pass.next_chunk < pass.merged + ring;
         },
@@ -127,24 +132,30 @@ void Work(void* context, std::size_t /*worker*/) {
     Slot& s = pass.slots[i % ring];
     s.failed = !ReadChunk(pass, i, s);
     s.pieces = s.failed ? 0 : CountPieces(scan.path, s.bytes.get(), s.begin, s.end);
-    pass.monitor.Change([&] {
+    pass.monitor.Change(kWorkers, [&] {
       s.counted = true;
+      const std::size_t before = pass.counted_to;
       MergeCounts(pass);
+      return pass.counted_to != before;
     });
     uint32_t first = 0;
     bool go = false;
-    pass.monitor.WaitFor([&] { return pass.cancelled || pass.counted_to > i; },
-                         [&] {
-                           go = !pass.cancelled;
-                           first = s.first_count;
-                         });
+    pass.monitor.WaitFor(
+        kWorkers, [&] { return pass.cancelled || pass.counted_to > i; },
+        [&] {
+          go = !pass.cancelled;
+          first = s.first_count;
+        });
     if (!go) return;
     s.shown.clear();
     if (!s.failed) {
       scan.progress = ProgressSink{KeepCount, &s.shown};
       s.facts = ScanChunk(scan, s.bytes.get(), s.begin, s.end, first);
     }
-    pass.monitor.Change([&] { s.done = true; });
+    pass.monitor.Change(kMerge, [&] {
+      s.done = true;
+      return pass.merging == i;
+    });
   }
 }
 
@@ -158,7 +169,13 @@ bool Merge(Pass& pass, ChunkPlace& place) {
   bool moved = false;
   for (std::size_t i = 0; i < pass.chunks; ++i) {
     Slot& s = pass.slots[i % ring];
-    pass.monitor.WaitFor([&] { return s.chunk == i && s.done; }, [] {});
+    pass.monitor.WaitFor(
+        kMerge,
+        [&] {
+          pass.merging = i;
+          return s.chunk == i && s.done;
+        },
+        [] {});
     const ChunkFacts& f = s.facts;
     if (s.failed || s.base + s.begin != at || s.first_count != count ||
         (!f.stopped && f.count != count + s.pieces)) {
@@ -173,15 +190,17 @@ bool Merge(Pass& pass, ChunkPlace& place) {
       place.years.year += f.years.year;
       place.years.place = f.years.place;
     }
-    place.human_caller_active =
-        FlagAfterChunk(pass.scan->path, s.bytes.get(), s.begin, f, place.human_caller_active);
+    place.human_caller_active = FlagAfter(f.flag, place.human_caller_active);
     at = s.base + (f.stopped ? f.stop : s.end);
     moved = true;
     if (f.stopped) {
       place.stopped = true;
       break;
     }
-    pass.monitor.Change([&] { ++pass.merged; });
+    pass.monitor.Change(kWorkers, [&] {
+      ++pass.merged;
+      return true;
+    });
   }
   place.at = at;
   place.line_count = Wrap(count);
@@ -215,7 +234,10 @@ bool PassChunks(const DayScan& scan, const ChunkSource& source, const ChunkPassS
   ThreadGroup workers;
   workers.Start(threads < pass.chunks ? threads : pass.chunks, Work, &pass);
   const bool moved = Merge(pass, place);
-  pass.monitor.Change([&] { pass.cancelled = true; });
+  pass.monitor.Change(kWorkers, [&] {
+    pass.cancelled = true;
+    return true;
+  });
   workers.Join();
   return moved;
 }

@@ -18,7 +18,7 @@ namespace vornex {
 
 struct ChunkPassSettings {
   std::size_t threads = 0;  // 0: no pass on threads
-  std::size_t chunk_bytes = std::size_t{256} << 10;
+  std::size_t chunk_bytes = std::size_t{1} << 20;
   // Read beyond a chunk, where its last line ends and the next begins; a
   // line longer than this (less kChunkTail) ends the pass at its chunk.
   std::size_t lookahead = std::size_t{8} << 10;

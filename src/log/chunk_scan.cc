@@ -3,8 +3,8 @@
 // piece at a time until one is dated, hands the rest to the day scan
 // (PassOtherDays, which looks at the days' texts from the last dated line's
 // on) and walks what the day scan leaves near the end. The flag is found by
-// the search backwards the day scan uses, with the flag off before the
-// chunk; the merge searches again, with it on, where it was on.
+// the search backwards the day scan uses, once for the whole chunk, as on,
+// off or as it was before the chunk, which the merge knows.
 #include "log/chunk_scan.h"
 
 #include <string_view>
@@ -170,14 +170,8 @@ ChunkFacts ScanChunk(const DayScan& scan, const char* p, std::size_t begin, std:
   facts.stopped = walked == WalkEnd::kStop;
   facts.stop = at;
   facts.years = years;
-  facts.flag_on =
-      FlagAfterLines(p, begin, at, false, scan.path);
+  facts.flag = FindFlag(p, begin, at, scan.path);
   return facts;
-}
-
-bool FlagAfterChunk(ScanPath path, const char* p, std::size_t begin, const ChunkFacts& facts, bool before) {
-  if (facts.flag_on || !before) return facts.flag_on;
-  return FlagAfterLines(p, begin, facts.stop, true, path);
 }
 
 }  // namespace vornex

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "log/day_scan.h"
+#include "log/flag_search.h"
 #include "log/line_year.h"
 
 namespace vornex {
@@ -38,20 +39,17 @@ struct ChunkFacts {
   bool dated = false;
   int32_t first_place = 0;
   LineYears years;
-  // The terminal-call flag is on after them whatever it was before.
-  bool flag_on = false;
+  // What they leave the terminal-call flag, found by one search backwards.
+  FlagFound flag = FlagFound::kAsBefore;
 };
 
 // The lines of p[begin, end) (line starts, the bytes read to end +
 // kChunkTail) from the count `count` on: counted, their counts shown to
 // scan.progress as the reader would show them, up to the first piece the
 // reader must read itself (of a target day, or one that a code 26 ends).
+// The scan is best given with finds_flag false: the chunk's flag is found
+// here, over all its lines, and the day scan's own search would be spent.
 ChunkFacts ScanChunk(const DayScan& scan, const char* p, std::size_t begin, std::size_t end, uint32_t count);
-
-// The flag after the chunk's lines from `before` before them. Unless the
-// chunk leaves it on, only a flag that was on needs the search again: most
-// chunks are done with one.
-bool FlagAfterChunk(ScanPath path, const char* p, std::size_t begin, const ChunkFacts& facts, bool before);
 
 }  // namespace vornex
 

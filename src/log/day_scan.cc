@@ -408,7 +408,9 @@ ScanStop PassOtherDays(const DayScan& scan, const char* bytes, std::size_t size,
       o = PassPortable(r, s, last_block);
       break;
   }
-  place.human_caller_active = FlagAfterLines(bytes, from, place.at, place.human_caller_active, scan.path);
+  if (scan.finds_flag) {
+    place.human_caller_active = FlagAfterLines(bytes, from, place.at, place.human_caller_active, scan.path);
+  }
   return o == Outcome::kStopped ? ScanStop::kForReader : ScanStop::kNearEnd;
 }
 

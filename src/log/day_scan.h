@@ -36,6 +36,9 @@ struct DayScan {
   bool dated_day[12 * 31] = {};
   bool undated_day = false;
   ProgressSink progress;
+  // False where the caller finds the terminal-call flag itself (the chunks
+  // of the pass on threads): the pass then leaves place.human_caller_active.
+  bool finds_flag = true;
 };
 
 // Adds a target day (a text of other than 5 characters is no line's date and

@@ -158,10 +158,10 @@ std::size_t LastFlagText(const char* p, std::size_t from, std::size_t limit, std
 // it off) leaves it; a piece with the session mark or a password text does
 // not decide. So the pieces holding either text are looked at backwards from
 // `to`, each as a whole (the line's 255 characters it falls in).
-bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, ScanPath path) {
+FlagFound FindFlag(const char* p, std::size_t from, std::size_t to, ScanPath path) {
   for (std::size_t limit = to;;) {
     const std::size_t at = LastFlagText(p, from, limit, to, path);
-    if (at == limit) return flag;
+    if (at == limit) return FlagFound::kAsBefore;
     std::size_t line = at;
     while (line > from && p[line - 1] != kCR && p[line - 1] != kLF) --line;
     const std::size_t piece = line + (at - line) / Text::kMax * Text::kMax;
@@ -171,11 +171,15 @@ bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, 
       bool on = true;
       const std::string_view message(p + piece + kStampLength, end - piece - kStampLength);
       const EventKind kind = ClassifyMessage(message, on);
-      if (kind == HumanCall) return true;
-      if (kind == HumanCallEnd) return false;
+      if (kind == HumanCall) return FlagFound::kOn;
+      if (kind == HumanCallEnd) return FlagFound::kOff;
     }
     limit = piece;  // the piece does not decide: one before it may
   }
+}
+
+bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, ScanPath path) {
+  return FlagAfter(FindFlag(p, from, to, path), flag);
 }
 
 }  // namespace vornex

@@ -6,6 +6,7 @@
 #define VORNEX_LOG_FLAG_SEARCH_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "log/scan_path.h"
 
@@ -15,6 +16,15 @@ namespace vornex {
 // line starts with no code 26 between, from `flag` before them, searched the
 // way the path goes.
 bool FlagAfterLines(const char* p, std::size_t from, std::size_t to, bool flag, ScanPath path);
+
+// What the lines of p[from, to) leave the flag whatever it was before them:
+// on, off, or as it was (no piece of them decides).
+enum class FlagFound : uint8_t { kAsBefore, kOn, kOff };
+FlagFound FindFlag(const char* p, std::size_t from, std::size_t to, ScanPath path);
+
+inline bool FlagAfter(FlagFound found, bool before) {
+  return found == FlagFound::kAsBefore ? before : found == FlagFound::kOn;
+}
 
 }  // namespace vornex
 

@@ -51,12 +51,22 @@ std::vector<ScanPath> Paths() {
 // The search over lines, with `before` bytes ahead of them in the buffer
 // (not searched) and none after them, so that a read past either end is a
 // fault the address sanitizer sees; on every path, from either flag, against
-// the forward reading.
+// the forward reading; and what FindFlag says they leave.
 void ExpectAsReadForwards(const std::string& before, const std::string& lines) {
   const std::size_t size = before.size() + lines.size();
   std::unique_ptr<char[]> bytes(new char[size]);
   std::memcpy(bytes.get(), before.data(), before.size());
   std::memcpy(bytes.get() + before.size(), lines.data(), lines.size());
+  // What the lines leave whatever came before: the flag they leave from
+  // either start, or, where the two differ, the one before.
+  const bool from_off = FlagReadForwards(lines, false), from_on = FlagReadForwards(lines, true);
+  const FlagFound found = from_off != from_on ? FlagFound::kAsBefore
+                          : from_on           ? FlagFound::kOn
+                                              : FlagFound::kOff;
+  for (ScanPath path : Paths()) {
+    ASSERT_EQ(FindFlag(bytes.get(), before.size(), size, path), found)
+        << "path " << static_cast<int>(path) << ", " << before.size() << " bytes before the lines";
+  }
   for (bool flag : {false, true}) {
     const bool want = FlagReadForwards(lines, flag);
     for (ScanPath path : Paths()) {

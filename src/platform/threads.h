@@ -1,5 +1,5 @@
 // The host's threads, for the pass over the lines of other days: a group of
-// threads that run one task each, and a lock with a condition to hand work
+// threads that run one task each, and a lock with two conditions to hand work
 // and results between them. How many threads a run may use is the host's to
 // say (its cores, or VORNEX_THREADS).
 #ifndef VORNEX_PLATFORM_THREADS_H_
@@ -28,29 +28,34 @@ class ThreadGroup {
   std::vector<std::thread> threads_;
 };
 
-// State shared between threads, changed only under the lock: Change runs
-// the change and wakes every waiter; WaitFor waits until ready() holds,
-// then runs then() under the same lock.
+// State shared between threads, changed only under the lock, with two
+// conditions waited on apart (the workers', the merge's), so that a change
+// wakes only the side it is for: Change runs the change, a function that
+// tells whether it can be what a waiter waits for, and then wakes the waiters
+// of condition `wake`; WaitFor waits on condition `on` until
+// ready() holds, then runs then() under the same lock.
 class Monitor {
  public:
+  static constexpr std::size_t kConditions = 2;
   template <class F>
-  void Change(F change) {
+  void Change(std::size_t wake, F change) {
+    bool waited_for = false;
     {
       std::lock_guard<std::mutex> hold(lock_);
-      change();
+      waited_for = change();
     }
-    changed_.notify_all();
+    if (waited_for) changed_[wake].notify_all();
   }
   template <class Ready, class Then>
-  void WaitFor(Ready ready, Then then) {
+  void WaitFor(std::size_t on, Ready ready, Then then) {
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, ready);
+    changed_[on].wait(hold, ready);
     then();
   }
 
  private:
   std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable changed_[kConditions];
 };
 
 // The threads a pass may use: VORNEX_THREADS when it is set to 1 to 64
