@@ -6,18 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "log/day_scan_masks.h"
 #include "log/line_ends.h"
 #include "log/line_texts.h"
-
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VORNEX_QUIET_SSE2 1
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VORNEX_QUIET_AVX2 1
-#define VORNEX_QUIET_AVX2_CODE __attribute__((target("avx2")))
-#endif
 
 namespace vornex {
 
@@ -46,6 +37,32 @@ std::size_t Quiet(const char* p, std::size_t e) {
   return end == 0 ? 0 : e + end;
 }
 
+// The verdict of the masks of the bytes at..: the bits of the line ends and
+// of the pairs that begin a text, the first block's (at 0) stamp left out.
+// Whether the line is decided there (the length, or 0 for no quiet line).
+template <class Bits>
+inline bool DecidedByMasks(const char* p, std::size_t at, Bits ends, Bits anchors, std::size_t& length) {
+  if (at == 0) {
+    ends &= ~Bits{0x1F};  // the date's five characters are no line end
+    anchors &= ~((Bits{1} << kStampLength) - 1);
+  }
+  if (ends != 0) {
+    const unsigned bit = static_cast<unsigned>(__builtin_ctz(ends));
+    length = (anchors & ((Bits{1} << bit) - 1)) != 0 ? 0 : Quiet(p, at + bit);
+    return true;
+  }
+  length = 0;
+  return anchors != 0;
+}
+
+// The line at p is of the date and its message begins neither a session's
+// summary nor a "Mailer started" line (which names the node).
+inline bool MayBeQuiet(const char* p, const char* date) {
+  if (std::memcmp(p, date, line_texts::kDateLength) != 0) return false;
+  const char first = p[kStampLength];
+  return first != line_texts::kSessionMark && first != 'M';
+}
+
 std::size_t PortableLength(const char* p, bool flag) {
   std::size_t e = 5;
   while (e <= kLongest && !IsLineEnd(p[e])) {
@@ -55,7 +72,7 @@ std::size_t PortableLength(const char* p, bool flag) {
   return Quiet(p, e);
 }
 
-#if VORNEX_QUIET_SSE2
+#if VORNEX_HAVE_SSE2
 unsigned Equal(__m128i bytes, char c) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
 }
@@ -74,48 +91,32 @@ std::size_t Sse2Length(const char* p, bool flag) {
     unsigned ends = Equal(bytes, kCR) | Equal(bytes, kLF) | Equal(bytes, kEndOfFile);
     unsigned anchors = PairBits(p + at, 'P', 'a') | PairBits(p + at, 'H', 'u');
     if (flag) anchors |= PairBits(p + at, 'R', 'e');
-    if (at == 0) {
-      ends &= ~0x1Fu;  // the date's five characters are no line end
-      anchors &= ~((1u << kStampLength) - 1);
-    }
-    if (ends != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(ends));
-      if ((anchors & ((1u << bit) - 1)) != 0) return 0;
-      return Quiet(p, at + bit);
-    }
-    if (anchors != 0) return 0;
+    std::size_t length;
+    if (DecidedByMasks(p, at, ends, anchors, length)) return length;
   }
   return 0;
 }
 #endif
 
-#if VORNEX_QUIET_AVX2
-VORNEX_QUIET_AVX2_CODE uint32_t Equal32(__m256i bytes, char c) {
+#if VORNEX_HAVE_AVX2
+VORNEX_AVX2_CODE uint32_t Equal32(__m256i bytes, char c) {
   return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c))));
 }
 
-VORNEX_QUIET_AVX2_CODE uint32_t PairBits32(__m256i first, __m256i second, char a, char b) {
+VORNEX_AVX2_CODE uint32_t PairBits32(__m256i first, __m256i second, char a, char b) {
   return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
       _mm256_cmpeq_epi8(first, _mm256_set1_epi8(a)), _mm256_cmpeq_epi8(second, _mm256_set1_epi8(b)))));
 }
 
-VORNEX_QUIET_AVX2_CODE std::size_t Avx2Length(const char* p, bool flag) {
+VORNEX_AVX2_CODE std::size_t Avx2Length(const char* p, bool flag) {
   for (std::size_t at = 0; at <= kLongest; at += 32) {
     const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
     const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at + 1));
     uint32_t ends = Equal32(first, kCR) | Equal32(first, kLF) | Equal32(first, kEndOfFile);
     uint32_t anchors = PairBits32(first, second, 'P', 'a') | PairBits32(first, second, 'H', 'u');
     if (flag) anchors |= PairBits32(first, second, 'R', 'e');
-    if (at == 0) {
-      ends &= ~0x1Fu;  // the date's five characters are no line end
-      anchors &= ~((1u << kStampLength) - 1);
-    }
-    if (ends != 0) {
-      const unsigned bit = static_cast<unsigned>(__builtin_ctz(ends));
-      if ((anchors & ((1u << bit) - 1)) != 0) return 0;
-      return Quiet(p, at + bit);
-    }
-    if (anchors != 0) return 0;
+    std::size_t length;
+    if (DecidedByMasks(p, at, ends, anchors, length)) return length;
   }
   return 0;
 }
@@ -124,13 +125,11 @@ VORNEX_QUIET_AVX2_CODE std::size_t Avx2Length(const char* p, bool flag) {
 // The length of the quiet line at p, or 0, on one path.
 template <ScanPath kPath>
 inline std::size_t LengthOn(const char* p, const char* date, bool flag) {
-  if (std::memcmp(p, date, line_texts::kDateLength) != 0) return 0;
-  const char first = p[kStampLength];
-  if (first == line_texts::kSessionMark || first == 'M') return 0;
-#if VORNEX_QUIET_AVX2
+  if (!MayBeQuiet(p, date)) return 0;
+#if VORNEX_HAVE_AVX2
   if (kPath == ScanPath::kAvx2) return Avx2Length(p, flag);
 #endif
-#if VORNEX_QUIET_SSE2
+#if VORNEX_HAVE_SSE2
   if (kPath != ScanPath::kPortable) return Sse2Length(p, flag);
 #endif
   return PortableLength(p, flag);
@@ -165,15 +164,13 @@ std::size_t QuietLineLength(ScanPath path, const char* p, const char* date, bool
   return LengthOn<ScanPath::kPortable>(p, date, human_caller_active);
 }
 
-#if VORNEX_QUIET_AVX2
-VORNEX_QUIET_AVX2_CODE std::size_t PassRunAvx2(LogReader& r, const char* date) {
+#if VORNEX_HAVE_AVX2
+VORNEX_AVX2_CODE std::size_t PassRunAvx2(LogReader& r, const char* date) {
   const bool flag = r.HumanCallerActive;
   std::size_t at = r.next, passed = 0;
   while (r.end - at >= kQuietWindow) {
     const char* p = r.buffer + at;
-    if (std::memcmp(p, date, line_texts::kDateLength) != 0) break;
-    const char first = p[kStampLength];
-    if (first == line_texts::kSessionMark || first == 'M') break;
+    if (!MayBeQuiet(p, date)) break;
     const std::size_t length = Avx2Length(p, flag);
     if (length == 0) break;
     at += length;
@@ -191,7 +188,7 @@ std::size_t PassQuietLines(LogReader& r) {
   const char* date = r.LineDate.data();
   std::size_t passed = 0;
   switch (r.day_scan.path) {
-#if VORNEX_QUIET_AVX2
+#if VORNEX_HAVE_AVX2
     case ScanPath::kAvx2:
       passed = PassRunAvx2(r, date);
       break;
